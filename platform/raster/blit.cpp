@@ -1,0 +1,145 @@
+// Copying, inverting and mirroring blocks.
+
+#include <zebplatform/support/block.h>
+#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/pixels.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/raster/bits.h"
+#include "platform/raster/transfer.h"
+
+namespace zeb {
+namespace {
+
+// Flipping every bit is full scale minus the sample, whatever its width.
+ZEB_HOT_LOOP void invertBytes(uint8_t* out, const uint8_t* in, size_t count) {
+  for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(~in[i]);
+}
+
+void transferBytes(uint8_t* out, const uint8_t* in, size_t count, bool invert) {
+  invert ? invertBytes(out, in, count) : static_cast<void>(std::memcpy(out, in, count));
+}
+
+// Fills `part` of a destination tile from `from`, the same size in one source tile.
+void transferPiece(RIPTILE& dst, const tagRECT& part, const RIPTILE& src, const tagRECT& from, bool invert) {
+  if (src.state->isOneColor) {
+    Pixel color;
+    transferBytes(color.bytes.data(), src.state->color.bytes.data(), sizeof color, invert);
+    if (part == dst.rect()) return fillTile(dst, color);
+    openForWriting(dst);
+    const Block out = blockOf(dst).part(part);
+    for (int y = part.bottom; y <= part.top; ++y) {
+      fillPixels(out.row(y).data(), part.width(), color.bytes.data(), out.pixelBytes);
+    }
+    return;
+  }
+  openForWriting(dst);
+  const Block out = blockOf(dst).part(part), in = blockOf(src).part(from);
+  for (int i = 0; i < part.height(); ++i) {
+    transferBytes(out.row(part.bottom + i).data(), in.row(from.bottom + i).data(), out.rowBytes(), invert);
+  }
+}
+
+void transferBits(_RIMAGE& dst, const _RIMAGE& src, const Transfer& blocks, bool invert) {
+  std::vector<uint8_t> row(rowBytes(blocks.dstRect.width(), 1));
+  for (int y = blocks.dstRect.bottom; y <= blocks.dstRect.top; ++y) {
+    const tagRECT line = rowOf(blocks.dstRect, y);
+    readPixels(src, blocks.sourceOf(line), row.data(), 0);
+    if (invert) invertBytes(row.data(), row.data(), row.size());
+    writePixels(dst, line, row.data(), 0);
+  }
+}
+
+void transfer(_RIMAGE& dst, const _RIMAGE& src, const Transfer& blocks, bool invert) {
+  if (blocks.isEmpty()) return;
+  if (&dst == &src && blocks.dstRect == blocks.srcRect) {
+    if (!invert) return;
+  } else if (&dst == &src) {
+    const ImageHandle copy(require(RIPDuplicateImagePart(&src, blocks.srcRect, false)));
+    return transfer(dst, *copy, blocks, invert);
+  }
+  if (dst.type == R_IMG_BW) return transferBits(dst, src, blocks, invert);
+
+  forEachTile(dst, blocks.dstRect, [&](RIPTILE& dstTile, const tagRECT& group) {
+    const tagRECT wanted = blocks.sourceOf(group);
+    forEachTile(src, wanted, [&](const RIPTILE& srcTile, const tagRECT& from) {
+      const tagRECT part = RIPOffsetRRect(from, group.left - wanted.left, group.bottom - wanted.bottom);
+      transferPiece(dstTile, part, srcTile, from, invert);
+    });
+  });
+}
+
+bool transferScaled(_RIMAGE& dst, const Area& to, const _RIMAGE& src, const Area& from, int mode, bool invert) {
+  const tagRECT source = from.within(src.rect);
+  if (RIPIsRRectEmpty(source) || source.width() != from.width || source.height() != from.height) return false;
+
+  const ImageHandle copy(&dst == &src ? require(RIPDuplicateImagePart(&src, source, false)) : nullptr);
+  stretch(dst, to, copy ? *copy : src, source, mode);
+  if (invert) transfer(dst, dst, Transfer(dst, to, dst, to.x, to.y), true);
+  return true;
+}
+
+void mirrorRow(uint8_t* row, int width, int bitsPerPixel) {
+  const int bytes = bitsPerPixel / 8;
+  for (int left = 0, right = width - 1; left < right; ++left, --right) {
+    if (bitsPerPixel == 1) {
+      const bool leftBit = bitAt(row, left);
+      setBit(row, left, bitAt(row, right));
+      setBit(row, right, leftBit);
+    } else {
+      std::swap_ranges(row + left * bytes, row + (left + 1) * bytes, row + right * bytes);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zeb
+
+using namespace zeb;
+
+_RS* RIPCreateRS(const ColorSystem::ColorContext* context) {
+  return new (std::nothrow) _RS{context ? *context : ColorSystem::ColorContext::GetActiveColorContext()};
+}
+
+void RIPDestroyRS(_RS* state) { delete state; }
+void RIPSetStretchMode(_RS* state, int mode) { state->stretchMode = mode; }
+
+int RIPStretchBlitInContext(const _RS* state, _RIMAGE* dst, int dstX, int dstY, int dstWidth, int dstHeight,
+                            const void*, const _RIMAGE* src, int srcX, int srcY, int srcWidth, int srcHeight,
+                            const void*, unsigned rop) {
+  const bool invert = rop == RIP_ROP_INVERT;
+  if (!invert && rop != RIP_ROP_COPY && rop != RIP_ROP_COPY_SCALED && rop != RIP_ROP_COPY_RAW) return 0;
+  if (!dst || !src || dst->bitsPerPixel != src->bitsPerPixel) return 0;
+
+  const Area to{dstX, dstY, dstWidth, dstHeight};
+  return guard(false, [&] {
+    if (dstWidth != srcWidth || dstHeight != srcHeight) {
+      const int mode = state ? state->stretchMode : RIP_STRETCH_NEAREST;
+      return transferScaled(*dst, to, *src, {srcX, srcY, srcWidth, srcHeight}, mode, invert);
+    }
+    transfer(*dst, *src, Transfer(*dst, to, *src, srcX, srcY), invert);
+    return true;
+  });
+}
+
+int RIPFastBlit(const _RS* state, _RIMAGE* dst, int dstX, int dstY, int width, int height, const _RIMAGE* src, int srcX,
+                int srcY) {
+  return RIPStretchBlitInContext(state, dst, dstX, dstY, width, height, nullptr, src, srcX, srcY, width, height,
+                                 nullptr, RIP_ROP_COPY);
+}
+
+int RIPMirrorImage(const _RS*, _RIMAGE* image, const tagRECT* rect) {
+  if (!image) return 0;
+  const tagRECT area = rect ? RIPIntersectRRect(*rect, image->rect) : image->rect;
+  return guard(0, [&] {
+    std::vector<uint8_t> row(rowBytes(area.width(), image->bitsPerPixel));
+    for (int y = area.bottom; y <= area.top; ++y) {
+      readPixels(*image, rowOf(area, y), row.data(), 0);
+      mirrorRow(row.data(), area.width(), image->bitsPerPixel);
+      writePixels(*image, rowOf(area, y), row.data(), 0);
+    }
+    return 1;
+  });
+}

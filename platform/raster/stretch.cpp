@@ -1,0 +1,203 @@
+// Scaling a block.
+//
+// The smooth mode is separable: along each axis an output pixel is a weighted sum of a few neighbouring source pixels,
+// weighted by the area they share with it when shrinking and by their distance from its centre when enlarging. The sum
+// down the columns runs flat over whole rows and vectorises; the sum along a row does not, so it is done on whichever
+// side has fewer rows.
+
+#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/pixels.h>
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+#include "platform/raster/bits.h"
+#include "platform/raster/transfer.h"
+
+namespace zeb {
+namespace {
+
+// One axis of the job: `count` outputs from number `first` on, out of `to` that stand for `from` source pixels.
+struct Axis {
+  int from;
+  int to;
+  int64_t first;
+  int count;
+
+  int nearest(int i) const { return static_cast<int>((2 * (first + i) + 1) * from / (2 * int64_t{to})); }
+};
+
+// For each output of an axis, `size` weights for the source pixels from `start` on.
+class Taps {
+ public:
+  explicit Taps(const Axis& axis)
+      : size(std::min(axis.from, axis.from <= axis.to       ? 2
+                                 : axis.from % axis.to == 0 ? axis.from / axis.to
+                                                            : axis.from / axis.to + 2)),
+        start(axis.count),
+        weights(size_t(axis.count) * size) {
+    for (int i = 0; i < axis.count; ++i) axis.from > axis.to ? shrink(axis, i) : enlarge(axis, i);
+  }
+
+  const int size;
+  std::vector<int> start;
+  std::vector<float> weights;
+
+ private:
+  // Positions are counted in `to`ths of a source pixel, which keeps them whole.
+  void shrink(const Axis& axis, int i) {
+    const int64_t low = (axis.first + i) * axis.from, high = low + axis.from;
+    start[i] = std::min(static_cast<int>(low / axis.to), axis.from - size);
+    for (int k = 0; k < size; ++k) {
+      const int64_t pixel = int64_t{start[i] + k} * axis.to;
+      const int64_t shared = std::max<int64_t>(0, std::min(high, pixel + axis.to) - std::max(low, pixel));
+      weights[size_t(i) * size + k] = static_cast<float>(static_cast<double>(shared) / axis.from);
+    }
+  }
+
+  void enlarge(const Axis& axis, int i) {
+    const double centre = (static_cast<double>(axis.first + i) + 0.5) * axis.from / axis.to - 0.5;
+    const double position = std::clamp(centre, 0.0, axis.from - 1.0);
+    start[i] = std::min(static_cast<int>(position), axis.from - size);
+    for (int k = 0; k < size; ++k) {
+      weights[size_t(i) * size + k] = static_cast<float>(1 - std::abs(position - (start[i] + k)));
+    }
+  }
+};
+
+template <class In>
+ZEB_HOT_LOOP void addWeighted(std::span<float> sums, const In* row, float weight) {
+  for (size_t i = 0; i < sums.size(); ++i) sums[i] += weight * row[i];
+}
+
+template <class Sample>
+ZEB_HOT_LOOP void blendAndRound(std::span<Sample> out, const float* a, float aWeight, const float* b, float bWeight) {
+  for (size_t i = 0; i < out.size(); ++i) {
+    out[i] =
+        static_cast<Sample>(std::min(static_cast<int>(aWeight * a[i] + bWeight * b[i] + 0.5f), kFullScale<Sample>));
+  }
+}
+
+// A pixel of three samples is summed as four, which is one vector operation; rows end in a spare float for that.
+template <int Planes>
+ZEB_HOT_LOOP void resampleRow(float* out, const float* in, const Taps& taps) {
+  using Lanes = std::conditional_t<Planes == 1, float, float __attribute__((vector_size(16)))>;
+  const float* weight = taps.weights.data();
+  const int size = taps.size;
+  for (const int start : taps.start) {
+    Lanes sum{};
+    for (int k = 0; k < size; ++k) {
+      Lanes pixel;
+      std::memcpy(&pixel, in + (start + k) * Planes, sizeof pixel);
+      sum += pixel * *weight++;
+    }
+    std::memcpy(out, &sum, sizeof sum);
+    out += Planes;
+  }
+}
+
+template <class Sample, int Planes>
+class SmoothStretch {
+ public:
+  SmoothStretch(const _RIMAGE& src, const tagRECT& from, const Axis& x, const Axis& y)
+      : src_(src),
+        from_(from),
+        xTaps_(x),
+        yTaps_(y),
+        shrinksRows_(y.from > y.to),
+        samples_(size_t(x.from) * Planes),
+        sums_(samples_.size() + 1),
+        lower_(size_t(x.count) * Planes + 1),
+        upper_(lower_.size()) {}
+
+  // Rows are asked for in order.
+  void makeRow(int i, std::span<Sample> out) {
+    const int start = yTaps_.start[i];
+    const std::span<const float> weights(&yTaps_.weights[size_t(i) * yTaps_.size], yTaps_.size);
+    if (shrinksRows_ || weights.size() == 1) {
+      resample(start, weights, lower_);
+      return blendAndRound(out, lower_.data(), 1.0f, lower_.data(), 0.0f);
+    }
+    if (start != lowerRow_) {
+      const float whole[] = {1.0f};
+      start == lowerRow_ + 1 ? lower_.swap(upper_) : resample(start, whole, lower_);
+      resample(start + 1, whole, upper_);
+      lowerRow_ = start;
+    }
+    blendAndRound(out, lower_.data(), weights[0], upper_.data(), weights[1]);
+  }
+
+ private:
+  // Sums the source rows from `row` on, and brings the sum to the output's width.
+  void resample(int row, std::span<const float> weights, std::vector<float>& out) {
+    std::ranges::fill(sums_, 0.0f);
+    for (const float weight : weights) {
+      const tagRECT line = rowOf(from_, from_.bottom + row++);
+      if (weight == 0) continue;
+      readPixels(src_, line, reinterpret_cast<uint8_t*>(samples_.data()), 0);
+      addWeighted(std::span(sums_).first(samples_.size()), samples_.data(), weight);
+    }
+    resampleRow<Planes>(out.data(), sums_.data(), xTaps_);
+  }
+
+  const _RIMAGE& src_;
+  const tagRECT from_;
+  const Taps xTaps_, yTaps_;
+  const bool shrinksRows_;
+  std::vector<Sample> samples_;
+  std::vector<float> sums_, lower_, upper_;
+  int lowerRow_ = -2;
+};
+
+void stretchSmoothly(_RIMAGE& dst, const tagRECT& to, const _RIMAGE& src, const tagRECT& from, const Axis& x,
+                     const Axis& y) {
+  withPixelType(src.type, [&]<class Sample, int Planes>() {
+    SmoothStretch<Sample, Planes> rows(src, from, x, y);
+    std::vector<Sample> out(size_t(x.count) * Planes);
+    for (int i = 0; i < y.count; ++i) {
+      rows.makeRow(i, out);
+      writePixels(dst, rowOf(to, to.bottom + i), reinterpret_cast<const uint8_t*>(out.data()), 0);
+    }
+  });
+}
+
+void pickPixels(uint8_t* out, const uint8_t* in, const std::vector<int>& columns, unsigned type) {
+  if (type == R_IMG_BW) {
+    for (int i = 0; i < std::ssize(columns); ++i) setBit(out, i, bitAt(in, columns[i]));
+    return;
+  }
+  withPixelType(type, [&]<class Sample, int Planes>() {
+    constexpr size_t kBytes = sizeof(Sample) * Planes;
+    uint8_t* next = out;
+    for (const int column : columns) {
+      std::memcpy(next, in + column * kBytes, kBytes);
+      next += kBytes;
+    }
+  });
+}
+
+void stretchByNearest(_RIMAGE& dst, const tagRECT& to, const _RIMAGE& src, const tagRECT& from, const Axis& x,
+                      const Axis& y) {
+  std::vector<int> columns(x.count);
+  for (int i = 0; i < x.count; ++i) columns[i] = x.nearest(i);
+  std::vector<uint8_t> in(rowBytes(x.from, src.bitsPerPixel)), out(rowBytes(x.count, src.bitsPerPixel));
+  for (int i = 0; i < y.count; ++i) {
+    readPixels(src, rowOf(from, from.bottom + y.nearest(i)), in.data(), 0);
+    pickPixels(out.data(), in.data(), columns, src.type);
+    writePixels(dst, rowOf(to, to.bottom + i), out.data(), 0);
+  }
+}
+
+}  // namespace
+
+void stretch(_RIMAGE& dst, const Area& to, const _RIMAGE& src, const tagRECT& from, int mode) {
+  const tagRECT visible = to.within(dst.rect);
+  if (RIPIsRRectEmpty(visible)) return;
+  const Axis x{from.width(), to.width, int64_t{visible.left} - to.x, visible.width()};
+  const Axis y{from.height(), to.height, int64_t{visible.bottom} - to.y, visible.height()};
+  const bool smooth = mode == RIP_STRETCH_SMOOTH && src.type != R_IMG_PALETTED && src.type != R_IMG_BW;
+  (smooth ? stretchSmoothly : stretchByNearest)(dst, visible, src, from, x, y);
+}
+
+}  // namespace zeb
