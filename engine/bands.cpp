@@ -1,0 +1,206 @@
+// The band path: the destination rectangle is cut into bands for the task runner, each band is walked tile group by
+// tile group, and a row worker computes each group from the source block that the effect names for it.
+
+#include "engine/bands.h"
+
+#include <zebplatform/random.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/destination_walk.h"
+#include "engine/prepared.h"
+#include "engine/tile_reader.h"
+
+namespace zeb {
+namespace {
+
+tagRECT blockFor(const tagRECT& wanted, const EFFECT_DATA& run, IMGMAPPARAMS& effect) {
+  tagRECT block = RIP_EMPTY_RECT;
+  effect.srcRectProc(&wanted, &run.srcBounds, &block, &effect);
+  return RIPIntersectRRect(block, RIPGetImageRect(run.srcImage));
+}
+
+// One band's own copy of the prepared record, and its access to the source.
+class BandCopy final : public IMGMAPPARAMS {
+ public:
+  BandCopy(const IMGMAPPARAMS& effect, _RIMAGE* source) : IMGMAPPARAMS(effect), source_(source), reader_(source) {}
+  ~BandCopy() override {
+    std::free(srcBlock);
+    std::free(srcAlphaBlock);
+  }
+
+  // The block is read where it lies if that is one piece of memory, and copied together otherwise.
+  ConstBlock fetch(const tagRECT& rect) {
+    const int pixelBytes = pixelBytesOf(source_);
+    if (RIPIsSingleTileImage(source_)) {
+      return {RIPGetImageDataPtr(source_, rect.left, rect.bottom), RIPGetBytesPerLine(source_), rect, pixelBytes};
+    }
+    // Locking a tile of one colour would give it memory for good.
+    const RIPTILE* tile = IMGGetTileAtPixel(source_, rect.left, rect.bottom);
+    if (CLR_COLORSPEC color; tile->rect().contains(rect) && !RIPGetTileColor(tile, color)) {
+      return reader_.tileAt(rect.left, rect.bottom).part(rect);
+    }
+    const Block block = scratch(srcBlock, srcBlockSize, rect, pixelBytes);
+    readBlock(source_, block);
+    lastSrcRect = rect;
+    return block;
+  }
+
+  ConstBlock fetchAlpha(const tagRECT& rect) {
+    const Block block = scratch(srcAlphaBlock, srcAlphaBlockSize, rect, 1);
+    readAlpha(source_, block);
+    return block;
+  }
+
+ private:
+  static Block scratch(uint8_t*& buffer, int32_t& capacity, const tagRECT& rect, int pixelBytes) {
+    const int64_t stride = paddedStride(int64_t{rect.width()} * pixelBytes);
+    const int64_t size = stride * rect.height();
+    if (size > capacity) {
+      require(size <= INT32_MAX);
+      std::free(std::exchange(buffer, nullptr));
+      capacity = 0;
+      buffer = static_cast<uint8_t*>(require(std::calloc(size, 1)));
+      capacity = static_cast<int32_t>(size);
+    }
+    return {buffer, static_cast<int>(stride), rect, pixelBytes};
+  }
+
+  _RIMAGE* source_;
+  TileReader reader_;
+};
+
+// Computes one group, given in source coordinates. `dstAlpha` may be null.
+int IMGDoTile(const Block& dst, const Block& dstAlpha, const EFFECT_DATA& band, BandCopy& effect,
+              IMGPROGRESS* progress) {
+  // Emboss shows the outline of the source's alpha even where the destination has none.
+  const bool withAlpha =
+      dstAlpha || (effect.kind == IMG_EFFECT_EMBOSS && effect.rowAlphaProc && RIPGetAlpha(band.srcImage));
+  if (withAlpha ? !effect.rowAlphaProc : !effect.rowProc) return IMG_ERR_UNSUPPORTED;
+
+  EFFECT_DATA group = band;
+  group.srcImage = group.dstImage = nullptr;
+  group.dstRect = dst.rect;
+  group.srcRect = blockFor(dst.rect, band, effect);
+  if (!group.srcRect.contains(dst.rect)) return IMG_ERR_UNSUPPORTED;
+
+  // Only an effect that reads nothing but the pixel itself still has its destination for a source here.
+  const bool isOwnSource = band.srcImage == band.dstImage;
+  const ConstBlock src = isOwnSource ? ConstBlock(dst) : effect.fetch(group.srcRect);
+  if (!withAlpha) return effect.rowProc(dst.data, dst.stride, src.data, src.stride, &group, progress, &effect);
+
+  const ConstBlock srcAlpha = isOwnSource ? ConstBlock(dstAlpha) : effect.fetchAlpha(group.srcRect);
+  return effect.rowAlphaProc(dst.data, dst.stride, src.data, src.stride, dstAlpha.data, dstAlpha.stride, srcAlpha.data,
+                             srcAlpha.stride, &group, progress, &effect);
+}
+
+int doBand(const EFFECT_DATA& band, const IMGMAPPARAMS& effect, bool withAlpha, IMGPROGRESS* progress) {
+  BandCopy copy(effect, band.srcImage);
+  return walkDestination(band, withAlpha, progress, [&](const Block& color, const Block& alpha) {
+    return IMGDoTile(color, alpha, band, copy, progress);
+  });
+}
+
+int IMGDoBandTiles(const EFFECT_DATA& band, const IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
+  return doBand(band, effect, false, progress);
+}
+
+int IMGDoBandTilesAlpha(const EFFECT_DATA& band, const IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
+  return doBand(band, effect, true, progress);
+}
+
+// Passes a tile's one colour through the effect as a single pixel.
+int recolorTile(RIPTILE& tile, CLR_COLORSPEC color, const EFFECT_DATA& band, BandCopy& effect, IMGPROGRESS* progress) {
+  alignas(uint64_t) uint8_t pixel[8] = {};
+  if (!RIPGetPixelFromColorSpec(color, tile.pixelFormat, pixel)) return IMG_ERR_FAILED;
+  const Block block{pixel, tile.bytesPerLine, {0, 0, 0, 0}, pixelBytesOf(band.dstImage)};
+  if (const int result = IMGDoTile(block, {}, band, effect, progress); result != IMG_OK) return result;
+  const bool isStored = RIPSetColorSpecFromPixelEx(color, pixel, tile.pixelFormat) && RIPSetTileColor(&tile, color);
+  return isStored ? IMG_OK : IMG_ERR_FAILED;
+}
+
+int IMGDoBandTilesInPlace(const EFFECT_DATA& band, const IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
+  BandCopy copy(effect, band.srcImage);
+  TileWalk walk(band.dstImage, band.dstRect, RIP_WALK_WRITE_OR_COLOR);
+  return forEachGroup(walk, progress, [&](const Block& group) {
+    CLR_COLORSPEC color;
+    return RIPGetTileColor(walk.tile(), color) ? recolorTile(*walk.tile(), color, band, copy, progress)
+                                               : IMGDoTile(group, {}, band, copy, progress);
+  });
+}
+
+using BandRunner = int (*)(const EFFECT_DATA& band, const IMGMAPPARAMS& effect, IMGPROGRESS* progress);
+
+BandRunner runnerFor(const EFFECT_DATA& run, const IMGMAPPARAMS& effect) {
+  if (bothHaveAlpha(run)) return IMGDoBandTilesAlpha;
+  const bool takesTileColors = run.srcImage == run.dstImage && traitsOf(effect).reach == Reach::kOwnPixel;
+  return takesTileColors ? IMGDoBandTilesInPlace : IMGDoBandTiles;
+}
+
+bool staysOnOneBand(const IMGMAPPARAMS& effect) {
+  constexpr uint32_t kKinds[] = {IMG_EFFECT_SMOOTH, IMG_EFFECT_DUST_SCRATCH, IMG_EFFECT_MAXIMUM, IMG_EFFECT_MEDIAN,
+                                 IMG_EFFECT_MINIMUM};
+  return effect.imageAlphaProc || std::ranges::count(kKinds, effect.kind) > 0;
+}
+
+struct IMGBANDJOB {
+  const IMGMAPPARAMS* params;
+  const EFFECT_DATA* run;
+  const IMGPROGRESS* progress;
+  BandRunner runner;
+  int32_t maxBands;
+  int32_t bandHint;
+};
+
+int taskResultOf(int result) {
+  switch (result) {
+    case IMG_OK: return MT_DONE;
+    case IMG_CANCELLED: return MT_CANCELLED;
+    case IMG_ERR_MEMORY: return MT_OUT_OF_MEMORY;
+    default: return MT_FAILED;
+  }
+}
+
+int runResultOf(int taskResult) {
+  switch (taskResult) {
+    case MT_DONE: return IMG_OK;
+    case MT_CANCELLED: return IMG_CANCELLED;
+    case MT_OUT_OF_MEMORY: return IMG_ERR_MEMORY;
+    default: return IMG_ERR_FAILED;
+  }
+}
+
+int IMGBandTask(const MTTASKFNDATA* task) {
+  const auto& job = *static_cast<const IMGBANDJOB*>(task->taskData);
+  const EFFECT_DATA& run = *job.run;
+  MTRandomState() = task->taskIndex + 1;
+
+  EFFECT_DATA band = run;
+  RIPGetBand(task->taskIndex, task->taskCount, job.maxBands, job.bandHint, band.dstRect, run.dstRect, run.dstImage);
+  band.srcRect =
+      RIPOffsetRRect(band.dstRect, run.srcRect.left - run.dstRect.left, run.srcRect.bottom - run.dstRect.bottom);
+
+  IMGPROGRESS progress{task->progressCallback, task->progressUserData, job.progress ? job.progress->ticks : 0};
+  const int result =
+      guard<int>(IMG_ERR_MEMORY, [&] { return job.runner(band, *job.params, job.progress ? &progress : nullptr); });
+  if (result != IMG_OK) MTAbortTasks(task);
+  return taskResultOf(result);
+}
+
+}  // namespace
+
+tagRECT sourceReadByBands(const EFFECT_DATA& run, IMGMAPPARAMS& effect) { return blockFor(run.srcRect, run, effect); }
+
+int runBands(const EFFECT_DATA& run, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
+  IMGBANDJOB job{&effect, &run, progress, runnerFor(run, effect), 0, 0};
+  const int cpuCount = MTGetCPUCount();
+  job.maxBands = RIPGetMaxBands(&job.bandHint, cpuCount, run.dstRect, run.dstImage);
+  const int bands = std::min(cpuCount, job.maxBands);
+  if (bands <= 1 || staysOnOneBand(effect)) return job.runner(run, effect, progress);
+
+  return runResultOf(MTRunTasks(bands, IMGBandTask, &job, progress ? progress->callback : nullptr,
+                                progress ? progress->userData : 0, nullptr, 0));
+}
+
+}  // namespace zeb

@@ -1,0 +1,168 @@
+// Chains: the list of steps, and running it.
+
+#include "engine/chain.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/effect_table.h"
+#include "engine/prepared.h"
+#include "engine/progress.h"
+#include "engine/routines.h"
+#include "engine/run.h"
+
+namespace zeb {
+namespace {
+
+struct MULTIEFFECTPARAMS final : EFFECTPARAMS {
+  MULTIEFFECTPARAMS(const IMG_MULTIEFFECT_PARAMS& list, bool ownsList) : chain(list), ownsNodes(ownsList) {}
+  ~MULTIEFFECTPARAMS() override {
+    if (ownsNodes) IMGMultiEffectDeleteAllEffects(&chain);
+  }
+
+  IMG_MULTIEFFECT_PARAMS chain;
+  bool ownsNodes;
+};
+
+IMGMAPPARAMS* prepareChain(unsigned imageType, const IMG_MULTIEFFECT_PARAMS& chain, bool ownsNodes) {
+  return prepare(IMG_EFFECT_NONE, imageType, [&](PreparedEffect& effect) {
+    effect.isChain = 1;
+    effect.makeParams<MULTIEFFECTPARAMS>(chain, ownsNodes);
+  });
+}
+
+// The size of a step's record; 0 for an effect that cannot be a step.
+int stepRecordSize(int effect) {
+  const NumberedEffect* row = findNumberedEffect(effect);
+  return row && row->has(kChainStep) ? row->recordSize : 0;
+}
+
+// All steps are prepared before the first one runs, so that a chain that cannot be finished is not begun.
+int prepareSteps(const IMG_MULTIEFFECT_PARAMS& chain, const Request& request, std::vector<EffectHandle>& steps) {
+  int position = 0;
+  for (const MULTIEFFECTNODE* node = chain.head; node; node = node->next) {
+    if (position++ < chain.skip) continue;
+    if (!node->paramRecord || stepRecordSize(node->effect) == 0) return IMG_ERR_UNSUPPORTED;
+    EffectHandle step(findNumberedEffect(node->effect)->prepare(node->paramRecord, request));
+    if (!step) return IMG_ERR_UNSUPPORTED;
+    if (const int refusal = traitsOf(*step).refusal; refusal != IMG_OK) return refusal;
+    steps.push_back(std::move(step));
+  }
+  return IMG_OK;
+}
+
+ImageHandle makeWhiteTwin(const _RIMAGE* image) {
+  CLR_COLORSPEC white;
+  CLR_COLORSPEC::MakeGRAY(white, 255);
+  const int width = RIPGetWidth(image), height = RIPGetHeight(image);
+  const int hRes = RIPGetHRes(image), vRes = RIPGetVRes(image);
+  const R_IMG_ENUM type = RIPGetImageType(image);
+  const __RPALETTE* palette = type == R_IMG_PALETTED ? RIPGetPalette(image) : nullptr;
+  return ImageHandle(
+      require(palette ? RIPCreatePalettedImageEx(width, height, hRes, vRes, RIP_TILED, palette, &white, nullptr)
+                      : RIPCreateImageEx2(type, width, height, hRes, vRes, RIP_TILED, &white, nullptr, nullptr)));
+}
+
+// The run of a step that reads what the step before it wrote, which lies at the destination's coordinates.
+EFFECT_DATA runAfter(const EFFECT_DATA& run, _RIMAGE* previous) {
+  const int dx = run.dstRect.left - run.srcRect.left, dy = run.dstRect.bottom - run.srcRect.bottom;
+  EFFECT_DATA next = run;
+  next.srcImage = previous;
+  next.srcRect = run.dstRect;
+  next.srcBounds = RIPOffsetRRect(run.srcBounds, dx, dy);
+  next.srcRegion = RIPOffsetRRect(run.srcRegion, dx, dy);
+  return next;
+}
+
+int runSteps(const EFFECT_DATA& run, const std::vector<EffectHandle>& steps, bool lastFromSource,
+             IMGPROGRESS* progress) {
+  const auto count = static_cast<int>(steps.size());
+  const ImageHandle temporary = makeWhiteTwin(run.dstImage);
+  ProgressScope scope(progress, count);
+  _RIMAGE* previous = nullptr;
+  for (int i = 0; i < count; ++i) {
+    const int stepsLeft = count - 1 - i;
+    EFFECT_DATA step = !previous || (lastFromSource && stepsLeft == 0) ? run : runAfter(run, previous);
+    previous = step.dstImage = stepsLeft % 2 == 0 ? run.dstImage : temporary.get();
+
+    const int result = IMGDoImageEx(&step, steps[i].get(), progress);
+    if (result == IMG_CANCELLED && previous != run.dstImage) {
+      require(blitRun(runAfter(run, previous), RIP_ROP_COPY) == IMG_OK);
+    }
+    if (result != IMG_OK) return result;
+    scope.advance();
+  }
+  return IMG_OK;
+}
+
+}  // namespace
+
+int runChain(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
+  const IMG_MULTIEFFECT_PARAMS& chain = paramsOf<MULTIEFFECTPARAMS>(*effect).chain;
+  std::vector<EffectHandle> steps;
+  const Request request{effect->imageType, run->srcImage, run->srcBounds, run->dstImage, run->colorContext};
+  if (const int result = prepareSteps(chain, request, steps); result != IMG_OK) return result;
+
+  if (steps.empty()) return blitRun(*run, RIP_ROP_COPY);
+  if (steps.size() == 1) return IMGDoImageEx(run, steps.front().get(), progress);
+  // A later step would pass over a picture of another type, and report success.
+  if (!isPreparedFor(*effect, RIPGetImageType(run->dstImage))) return IMG_ERR_UNSUPPORTED;
+  return runSteps(*run, steps, chain.lastFromSource == 1, progress);
+}
+
+IMGMAPPARAMS* prepareBorrowedChain(unsigned imageType, const IMG_MULTIEFFECT_PARAMS& chain) {
+  return prepareChain(imageType, chain, false);
+}
+
+}  // namespace zeb
+
+using namespace zeb;
+
+IMGMAPPARAMS* IMGMultiEffectPrep(unsigned imageType, MULTIEFFECTNODE* head, int skip, void* hostValue,
+                                 int lastFromSource, int hostWord) {
+  return prepareChain(imageType, {head, skip, hostValue, lastFromSource, hostWord}, true);
+}
+
+int IMGMultiEffectAddEffect(IMG_MULTIEFFECT_PARAMS* chain, int effect, void* params) {
+  auto* node = chain ? static_cast<MULTIEFFECTNODE*>(std::calloc(1, sizeof(MULTIEFFECTNODE))) : nullptr;
+  if (!node) return 0;
+  *node = {effect, nullptr, stepRecordSize(effect), params};
+  MULTIEFFECTNODE* last = IMGMultiEffectGetLastEffect(chain);
+  (last ? last->next : chain->head) = node;
+  return 1;
+}
+
+void IMGMultiEffectDeleteEffect(IMG_MULTIEFFECT_PARAMS* chain, MULTIEFFECTNODE* node) {
+  if (!chain || !node) return;
+  MULTIEFFECTNODE** link = &chain->head;
+  while (*link && *link != node) link = &(*link)->next;
+  if (*link) *link = node->next;
+  IMGDeleteEffectParams(node->effect, node->paramRecord);
+  std::free(node);
+}
+
+void IMGMultiEffectDeleteAllEffects(IMG_MULTIEFFECT_PARAMS* chain) {
+  while (chain && chain->head) IMGMultiEffectDeleteEffect(chain, chain->head);
+}
+
+MULTIEFFECTNODE* IMGMultiEffectGetLastEffect(IMG_MULTIEFFECT_PARAMS* chain) {
+  MULTIEFFECTNODE* node = chain ? chain->head : nullptr;
+  while (node && node->next) node = node->next;
+  return node;
+}
+
+int IMGMultiEffectDuplicate(IMG_MULTIEFFECT_PARAMS* to, const IMG_MULTIEFFECT_PARAMS* from) {
+  if (!to || !from) return 0;
+  MULTIEFFECTPARAMS copy({}, true);  // Deletes the copies if they cannot all be made.
+  for (const MULTIEFFECTNODE* node = from->head; node; node = node->next) {
+    if (!IMGMultiEffectAddEffect(&copy.chain, node->effect, nullptr)) return 0;
+    MULTIEFFECTNODE& twin = *IMGMultiEffectGetLastEffect(&copy.chain);
+    if (!node->paramRecord || twin.paramSize == 0) continue;
+    twin.paramRecord = IMGCreateEffectParams(node->effect);
+    if (!twin.paramRecord) return 0;
+    std::memcpy(twin.paramRecord, node->paramRecord, twin.paramSize);
+  }
+  if (copy.chain.head) to->head = std::exchange(copy.chain.head, nullptr);
+  to->skip = from->skip;
+  return 1;
+}

@@ -1,0 +1,145 @@
+// One row for each numbered effect: its record, and how that is handed to its Prep.
+
+#include "engine/effect_table.h"
+
+#include <zebimg/effects.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+
+#include "engine/chain.h"
+#include "engine/prepared.h"
+
+namespace zeb {
+namespace {
+
+// Hosts may make records themselves and leave them to us to delete, so each keeps the allocator it has always had.
+template <IMG_EFFECT Number>
+constexpr bool kIsMadeWithNew = Number == IMG_EFFECT_CONVERT_TO_PALETTED ||
+                                (Number >= IMG_EFFECT_BW_LENS && Number <= IMG_EFFECT_VIBRANCE);
+
+template <IMG_EFFECT Number, class Record>
+void* createRecord() {
+  if constexpr (kIsMadeWithNew<Number>) return new (std::nothrow) Record();
+  void* memory = std::calloc(1, sizeof(Record));
+  return memory ? new (memory) Record() : nullptr;
+}
+
+void releaseParts(const void*) {}
+void releaseParts(IMG_CONVERTTOPALETTED_PARAMS* record) { RIPDestroyPalette(record->paletteCache); }
+void releaseParts(IMG_MULTIEFFECT_PARAMS* record) { IMGMultiEffectDeleteAllEffects(record); }
+
+template <IMG_EFFECT Number, class Record>
+void deleteRecord(void* memory) {
+  auto* record = static_cast<Record*>(memory);
+  releaseParts(record);
+  kIsMadeWithNew<Number> ? delete record : std::free(record);
+}
+
+// `Prep` is a lambda without captures that takes the record and the request. Only an effect without parameters runs
+// without a record.
+template <IMG_EFFECT Number, class Record, class Prep>
+constexpr NumberedEffect row(unsigned flags, Prep) {
+  return {Number,
+          flags,
+          sizeof(Record),
+          createRecord<Number, Record>,
+          deleteRecord<Number, Record>,
+          [](void* record, const Request& request) -> IMGMAPPARAMS* {
+            if (record) return Prep{}(*static_cast<Record*>(record), request);
+            Record unread;
+            return requires { unread.unused; }
+            ? Prep{}(unread, request) : nullptr;
+          }};
+}
+
+constexpr auto kNotBuilt = [](auto&, auto&) { return nullptr; };
+
+// clang-format off
+constexpr NumberedEffect kEffects[] = {
+    // Tone
+    row<IMG_EFFECT_BCI, BCIParams>(kOnPalette | kChainStep, [](auto& p, auto& r) {
+      return IMGAdjustBCIPrep(r.type, p.brightness, p.contrast, p.intensity);
+    }),
+    row<IMG_EFFECT_GAMMA, GammaParams>(kOnPalette, [](auto& p, auto& r) {
+      return IMGGammaPrep(r.type, p.gamma);
+    }),
+    row<IMG_EFFECT_POSTERIZE, PosterizeParams>(kOnPalette, [](auto& p, auto& r) {
+      return IMGPosterizePrep(r.type, p.levels);
+    }),
+    row<IMG_EFFECT_COLOR_BALANCE, ColorBalanceParams>(kOnPalette, [](auto& p, auto& r) {
+      return IMGAdjustCBalancePrep(r.type, p.cyanRed, p.magentaGreen, p.yellowBlue, p.shadows, p.midtones,
+                                   p.highlights, p.preserveLuminance);
+    }),
+    row<IMG_EFFECT_SOLARIZE, SolarizeParams>(kOnPalette, [](auto& p, auto& r) {
+      return IMGSolarizePrep(r.type, p.level);
+    }),
+    row<IMG_EFFECT_INVERT, InvertParams>(kOnPalette, [](auto&, auto& r) {
+      return IMGInvertPrep(r.type);
+    }),
+    row<IMG_EFFECT_LEVELS, LevelsParams>(kOnPalette, kNotBuilt),
+    row<IMG_EFFECT_SAMPLE_TARGET, SampleTargetParams>(kOnPalette, kNotBuilt),
+    row<IMG_EFFECT_TONE_MAP, ToneMapParams>(kOnPalette, kNotBuilt),
+    row<IMG_EFFECT_THRESHOLD, ThresholdParams>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_EXPOSURE, ExposureParams>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_GRADIENT_MAP, GradientMapLensParams>(kOnPalette, kNotBuilt),
+    row<IMG_EFFECT_CONVERT_TO_PALETTED, IMG_CONVERTTOPALETTED_PARAMS>(kPlain, kNotBuilt),
+
+    // Colour
+    row<IMG_EFFECT_HSL_EXTENDED, HSLExtendedParams>(kOnPalette | kChainStep, kNotBuilt),
+    row<IMG_EFFECT_DESATURATE, DesaturateParams>(kOnPalette, kNotBuilt),
+    row<IMG_EFFECT_SELECTIVE_COLOR, SelectiveColorParams>(kOnPalette, kNotBuilt),
+    row<IMG_EFFECT_REPLACE_COLORS, ReplaceColorsParams>(kOnPalette, kNotBuilt),
+    row<IMG_EFFECT_BW_LENS, BWLensParams>(kOnPalette, kNotBuilt),
+    row<IMG_EFFECT_CHANNEL_MIXER, ChannelMixerParams>(kOnPalette, kNotBuilt),
+    row<IMG_EFFECT_PHOTO_FILTER, PhotoFilterParams>(kOnPalette, kNotBuilt),
+    row<IMG_EFFECT_VIBRANCE, VibranceParams>(kOnPalette, kNotBuilt),
+
+    // Filters
+    row<IMG_EFFECT_USER_KERNEL, UserKernelParams>(kChainStep, kNotBuilt),
+    row<IMG_EFFECT_JAGGY_DESPECKLE, JaggyDespeckleParams>(kChainStep, kNotBuilt),
+    row<IMG_EFFECT_SHARPEN, SharpenParams>(kChainStep, kNotBuilt),
+    row<IMG_EFFECT_SMOOTH, SmoothParams>(kChainStep, kNotBuilt),
+    row<IMG_EFFECT_SOFTEN, SoftenParams>(kChainStep, kNotBuilt),
+    row<IMG_EFFECT_PSYCHEDELIC, PsychedelicParams>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_REMOVE_NOISE, RemoveNoiseParams>(kChainStep, kNotBuilt),
+
+    // Rank order, pixelate and noise
+    row<IMG_EFFECT_MEDIAN, MedianParams>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_DUST_SCRATCH, DustScratchParams>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_PIXELATE, PixelateParams>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_ADD_NOISE, AddNoiseParams>(kChainStep, kNotBuilt),
+
+    // Blur
+    row<IMG_EFFECT_GAUSSIAN_BLUR, GaussianBlurParams>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_GAUSSIAN_BLUR_LENS, GaussianBlurLensParams>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_UNSHARP_MASK, UnsharpMaskParams>(kPlain, kNotBuilt),
+
+    // Distort
+    row<IMG_EFFECT_SCATTER, ScatterParams>(kPlain, kNotBuilt),
+
+    // Scan
+    row<IMG_EFFECT_SCAN_AUTO_CROP, ScanAutoCropParams>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_SCAN_BACKGROUND, ScanBackgroundParams>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_SCAN_DESKEW, ScanDeskewParams>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_SCAN_NOISE, ScanNoiseParams>(kPlain, kNotBuilt),
+
+    // Chain
+    row<IMG_EFFECT_CHAIN, IMG_MULTIEFFECT_PARAMS>(kPlain, [](auto& p, auto& r) {
+      return prepareBorrowedChain(r.type, p);
+    }),
+};
+// clang-format on
+
+static_assert(std::size(kEffects) == 41);
+
+}  // namespace
+
+const NumberedEffect* findNumberedEffect(int number) {
+  const auto* found = std::ranges::find(kEffects, number, &NumberedEffect::number);
+  return found == std::end(kEffects) ? nullptr : found;
+}
+
+}  // namespace zeb

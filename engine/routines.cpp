@@ -1,0 +1,62 @@
+#include "engine/routines.h"
+
+#include <algorithm>
+
+#include "engine/prepared.h"
+#include "engine/tile_group.h"
+
+using namespace zeb;
+
+void IMGSourceRectIdentity(const tagRECT* wanted, const tagRECT*, tagRECT* block, IMGMAPPARAMS*) { *block = *wanted; }
+
+void IMGSourceRectWithMargin(const tagRECT* wanted, const tagRECT* bounds, tagRECT* block, IMGMAPPARAMS* effect) {
+  const int margin = effect->effectWords[IMG_MARGIN_WORD];
+  *block = grownWithin(*wanted, margin, margin, *bounds);
+}
+
+namespace zeb {
+
+bool IMGBlitRect(_RIMAGE* dst, const tagRECT& dstRect, const _RIMAGE* src, int srcX, int srcY, RIPROP rop) {
+  const int width = dstRect.width(), height = dstRect.height();
+  return RIPStretchBlitInContext(nullptr, dst, dstRect.left, dstRect.bottom, width, height, nullptr, src, srcX, srcY,
+                                 width, height, nullptr, rop);
+}
+
+int blitRun(const EFFECT_DATA& run, RIPROP rop) {
+  const bool done = IMGBlitRect(run.dstImage, run.dstRect, run.srcImage, run.srcRect.left, run.srcRect.bottom, rop);
+  return done ? IMG_OK : IMG_ERR_MEMORY;
+}
+
+int IMGColorSpecToPixel(const ColorSystem::ColorContext& context, const CLR_COLORSPEC& color, uint8_t* pixel,
+                        unsigned imageType) {
+  if (!hasByteSamples(imageType)) return 0;
+  const int size = RIPGetNumPlanesFromType(imageType);
+  CLR_COLORSPEC own;
+  if (!WClrConvert::ConvertColorSpec(own, RIPGetColorTypeForImageType(imageType), color, context) ||
+      !RIPGetPixelFromColorSpec(own, imageType, pixel)) {
+    std::fill_n(pixel, size, 0);
+  }
+  return size;
+}
+
+void IMGColorSpecToPlanes(const ColorSystem::ColorContext& context, const CLR_COLORSPEC& color, uint8_t* pixel,
+                          int planes, ChannelOrder order) {
+  if (planes == 1) IMGColorSpecToPixel(context, color, pixel, R_IMG_GRAY);
+  if (planes == 3) IMGColorSpecToPixel(context, color, pixel, order == ChannelOrder::kLab ? R_IMG_LAB : R_IMG_RGB);
+  if (planes == 4) IMGColorSpecToPixel(context, color, pixel, R_IMG_CMYK);
+}
+
+bool convertBlock(const ColorSystem::ColorContext& context, const ConstBlock& from, unsigned fromType, const Block& to,
+                  unsigned toType) {
+  return ColorSystem::ColorConverter(context).ConvertPixels(
+      from.part(to.rect).data, RIPGetColorTypeForImageType(fromType), from.stride, to.data,
+      RIPGetColorTypeForImageType(toType), to.stride, to.rect.width(), to.rect.height());
+}
+
+EFFECT_DATA wholeImageRun(_RIMAGE* src, _RIMAGE* dst, const CLR_COLORSPEC& color,
+                          const ColorSystem::ColorContext& context) {
+  const tagRECT whole = RIPGetImageRect(src);
+  return {src, whole, whole, whole, dst, RIPGetImageRect(dst), color, context};
+}
+
+}  // namespace zeb

@@ -1,0 +1,111 @@
+// The way into every run: what can be refused is refused here, before a byte is written, and the rest is handed to the
+// effect with rectangles that lie inside their images and a source that its own writing cannot disturb.
+
+#include "engine/run.h"
+
+#include <zebplatform/random.h>
+
+#include "engine/bands.h"
+#include "engine/chain.h"
+#include "engine/prepared.h"
+
+namespace zeb {
+namespace {
+
+// Null for the band path.
+IMGIMAGEPROC wholeImageFunction(const IMGMAPPARAMS& effect, const EFFECT_DATA& run) {
+  if (effect.isChain == 1) return runChain;
+  return effect.imageAlphaProc && RIPGetAlpha(run.srcImage) ? effect.imageAlphaProc : effect.imageProc;
+}
+
+bool fitSourceRectangles(EFFECT_DATA& run) {
+  const tagRECT source = RIPGetImageRect(run.srcImage);
+  run.srcBounds = RIPIntersectRRect(run.srcBounds, source);
+  run.srcRegion = run.srcRegion == RIP_EMPTY_RECT ? run.srcBounds : RIPIntersectRRect(run.srcRegion, source);
+  if (RIPIsRRectEmpty(run.srcRect)) run.srcRect = RIP_EMPTY_RECT;
+  return run.srcRect == RIP_EMPTY_RECT || source.contains(run.srcRect);
+}
+
+bool needsCopyOfSource(const EFFECT_DATA& run, Reach reach) {
+  if (run.dstImage == RIPGetAlpha(run.srcImage)) return true;
+  return run.dstImage == run.srcImage && (reach == Reach::kSurroundings || run.srcRect != run.dstRect);
+}
+
+int runEffect(EFFECT_DATA run, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
+  const EffectTraits traits = traitsOf(effect);
+  if (traits.refusal != IMG_OK) return traits.refusal;
+  if (!traits.takesAnyDestinationType && RIPGetBitsPerPlane(run.dstImage) != RIPGetBitsPerPlane(run.srcImage)) {
+    return IMG_ERR_UNSUPPORTED;
+  }
+
+  const IMGIMAGEPROC imageProc = wholeImageFunction(effect, run);
+  if (imageProc && traits.reach == Reach::kWholeImages) {
+    run.dstRect = RIPIntersectRRect(run.dstRect, RIPGetImageRect(run.dstImage));
+    return fitSourceRectangles(run) ? imageProc(&run, &effect, progress) : IMG_ERR_UNSUPPORTED;
+  }
+
+  if (!fitRectangles(run)) return IMG_ERR_UNSUPPORTED;
+  if (RIPIsRRectEmpty(run.dstRect)) return IMG_OK;
+  if (traits.reach == Reach::kSurroundings && RIPIsRRectEmpty(run.srcBounds)) return IMG_ERR_UNSUPPORTED;
+
+  tagRECT read = RIPUnionRRect(RIPGetImageRect(run.srcImage), *RIPGetAlphaRectPtr(run.srcImage));
+  if (!imageProc) {
+    if (!effect.srcRectProc || RIPGetImageType(run.srcImage) == R_IMG_BW) return IMG_ERR_UNSUPPORTED;
+    read = sourceReadByBands(run, effect);
+    if (!read.contains(run.srcRect)) return IMG_ERR_UNSUPPORTED;
+  }
+
+  ImageHandle copy;
+  if (needsCopyOfSource(run, traits.reach)) {
+    copy.reset(require(RIPDuplicateImagePart(run.srcImage, read, true)));
+    run.srcImage = copy.get();
+  }
+  return imageProc ? imageProc(&run, &effect, progress) : runBands(run, effect, progress);
+}
+
+}  // namespace
+
+bool isPreparedFor(const IMGMAPPARAMS& effect, unsigned type) {
+  return type == effect.imageType || (type == R_IMG_MASK && effect.imageType == R_IMG_GRAY);
+}
+
+bool fitRectangles(EFFECT_DATA& run) {
+  if (!fitSourceRectangles(run)) return false;
+  if (RIPIsRRectEmpty(run.dstRect)) return true;
+  if (RIPIsRRectEmpty(run.srcRect)) return false;
+
+  const int64_t dx = int64_t{run.srcRect.left} - run.dstRect.left;
+  const int64_t dy = int64_t{run.srcRect.bottom} - run.dstRect.bottom;
+  if (!RIPGetImageRect(run.srcImage).contains(RIPOffsetRRect(run.dstRect, dx, dy))) return false;
+  run.dstRect = RIPIntersectRRect(run.dstRect, RIPGetImageRect(run.dstImage));
+  run.srcRect = RIPIsRRectEmpty(run.dstRect) ? RIP_EMPTY_RECT : RIPOffsetRRect(run.dstRect, dx, dy);
+  return true;
+}
+
+}  // namespace zeb
+
+using namespace zeb;
+
+void IMGInitEffectData(EFFECT_DATA* run, CLR_COLORSPEC color, const ColorSystem::ColorContext& context,
+                       _RIMAGE* image) {
+  if (!run) return;
+  // An index colour has no RGB to search for, and is what the run needs already.
+  if (image && RIPGetImageType(image) == R_IMG_PALETTED && color.GetType() != CLR_INDEX) {
+    WClrConvert::ConvertColorSpec(color, CLR_RGB, color, context);
+    const int index = RIPGetNearestPalIndex(RIPGetPalette(image), color.GetRed(), color.GetGreen(), color.GetBlue());
+    CLR_COLORSPEC::MakeINDEX(color, static_cast<uint16_t>(index));
+  }
+  *run = {nullptr, RIP_EMPTY_RECT, RIP_EMPTY_RECT, RIP_EMPTY_RECT, nullptr, RIP_EMPTY_RECT, color, context};
+}
+
+int IMGDoImageEx(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
+  if (!run || !effect || !run->srcImage || !run->dstImage) return IMG_ERR_UNSUPPORTED;
+  if (!isPreparedFor(*effect, RIPGetImageType(run->srcImage))) return IMG_OK;
+
+  effect->inPlace = run->srcImage == run->dstImage;
+  MTRandomState() = 1;
+  // Progress scopes write into the record that they are given, so they are given a copy of the host's.
+  IMGPROGRESS ownProgress = progress ? *progress : IMGPROGRESS{};
+  return guard<int>(IMG_ERR_MEMORY,
+                    [&] { return runEffect(*run, *effect, ownProgress.callback ? &ownProgress : nullptr); });
+}
