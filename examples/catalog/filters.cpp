@@ -1,0 +1,7 @@
+#include "examples/catalog/catalog.h"
+
+namespace catalog {
+
+Family filterFamily() { return {"Filters", {}}; }
+
+}  // namespace catalog

@@ -1,0 +1,27 @@
+# What the scripts share. To be sourced.
+
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Installs those of the named Debian packages that are missing.
+need_packages() {
+  command -v dpkg-query >/dev/null || return 0
+  local package missing=() as_root=()
+  for package in "$@"; do
+    [[ $(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null) == installed ]] || missing+=("$package")
+  done
+  ((${#missing[@]})) || return 0
+  ((EUID == 0)) || as_root=(sudo)
+  echo "Installing ${missing[*]}"
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# build NAME TARGET [CMAKE OPTION...]: configures build/NAME and builds the target there.
+build() {
+  local folder=$root/build/$1 target=$2
+  shift 2
+  need_packages g++ cmake ninja-build
+  cmake -S "$root" -B "$folder" -G Ninja --log-level=ERROR -DZEB_WERROR="${ZEB_WERROR:-OFF}" "$@" >/dev/null
+  cmake --build "$folder" --target "$target"
+}
