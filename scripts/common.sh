@@ -25,3 +25,10 @@ build() {
   cmake -S "$root" -B "$folder" -G Ninja --log-level=ERROR -DZEB_WERROR="${ZEB_WERROR:-OFF}" "$@" >/dev/null
   cmake --build "$folder" --target "$target"
 }
+
+# Runs a command that starts sanitized programs, which cannot cope with the address randomisation of some kernels.
+sanitized() {
+  local launcher=()
+  if setarch -R true 2>/dev/null; then launcher=(setarch -R); fi
+  ASAN_OPTIONS=allocator_may_return_null=1 "${launcher[@]}" "$@"
+}
