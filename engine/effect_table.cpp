@@ -101,10 +101,18 @@ constexpr NumberedEffect kEffects[] = {
     row<IMG_EFFECT_USER_KERNEL, UserKernelParams>(kChainStep, kNotBuilt),
     row<IMG_EFFECT_JAGGY_DESPECKLE, JaggyDespeckleParams>(kChainStep, kNotBuilt),
     row<IMG_EFFECT_SHARPEN, SharpenParams>(kChainStep, kNotBuilt),
-    row<IMG_EFFECT_SMOOTH, SmoothParams>(kChainStep, kNotBuilt),
-    row<IMG_EFFECT_SOFTEN, SoftenParams>(kChainStep, kNotBuilt),
-    row<IMG_EFFECT_PSYCHEDELIC, PsychedelicParams>(kPlain, kNotBuilt),
-    row<IMG_EFFECT_REMOVE_NOISE, RemoveNoiseParams>(kChainStep, kNotBuilt),
+    row<IMG_EFFECT_SMOOTH, SmoothParams>(kChainStep, [](auto& p, auto& r) {
+      return IMGCnvSmoothPrep(r.type, p.level);
+    }),
+    row<IMG_EFFECT_SOFTEN, SoftenParams>(kChainStep, [](auto& p, auto& r) {
+      return IMGCnvSoftenPrep(r.type, p.level);
+    }),
+    row<IMG_EFFECT_PSYCHEDELIC, PsychedelicParams>(kPlain, [](auto& p, auto& r) {
+      return IMGCnvPsychedelicPrep(r.type, p.level);
+    }),
+    row<IMG_EFFECT_REMOVE_NOISE, RemoveNoiseParams>(kChainStep, [](auto& p, auto& r) {
+      return IMGCnvRemoveNoisePrep(r.type, p.threshold, p.automatic);
+    }),
 
     // Rank order, pixelate and noise
     row<IMG_EFFECT_MEDIAN, MedianParams>(kPlain, kNotBuilt),

@@ -49,7 +49,14 @@ enum IMG_EFFECT : int {
   IMG_EFFECT_GAUSSIAN_BLUR_LENS = 132,  ///< `GaussianBlurLensParams`
 
   // These only appear as a prepared record's `kind`; their effects are reached through their Preps.
+  IMG_EFFECT_EDGE_DETECT = 14,
+  IMG_EFFECT_CONTOUR = 22,
   IMG_EFFECT_EMBOSS = 28,
+  IMG_EFFECT_DIRECTIONAL_SMOOTH = 40,
+  IMG_EFFECT_DIFFUSE = 53,
+  IMG_EFFECT_ADAPTIVE_UNSHARP = 62,
+  IMG_EFFECT_DIRECTIONAL_SHARPEN = 63,
+  IMG_EFFECT_FIND_EDGES = 64,
   IMG_EFFECT_MAXIMUM = 55,
   IMG_EFFECT_MINIMUM = 57,
 };

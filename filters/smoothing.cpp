@@ -1,0 +1,141 @@
+// The 3x3 filters that move a sample toward, or away from, some mean of its window.
+
+#include <zebimg/effects/filters.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/median.h"
+#include "filters/stepped_root.h"
+#include "filters/three_by_three.h"
+
+namespace zeb {
+namespace {
+
+// Truncates toward zero. The product wraps around in 16 bits, which only psychedelic's is large enough to do.
+int16_t percentOf(int16_t value, int16_t percent) { return static_cast<int16_t>(value * percent) / 100; }
+
+uint8_t changedBy(uint8_t sample, int16_t change) { return saturate(static_cast<int16_t>(sample + change)); }
+
+uint8_t distance(uint8_t a, uint8_t b) { return a > b ? a - b : b - a; }
+
+template <int Count>
+uint8_t meanOf(uint16_t sum) {
+  return static_cast<uint8_t>(sum / Count);
+}
+
+ZEB_HOT_LOOP void IMGCnvSmoothLine(const Line& line, const CNVPARAMS& params) {
+  mapWindows(line, [level = params.level](const Window& w) {
+    return w.centre + percentOf(meanOf<10>(w.sum() + w.centre) - w.centre, level);
+  });
+}
+
+ZEB_HOT_LOOP void IMGCnvSoftenLine(const Line& line, const CNVPARAMS& params) {
+  mapWindows(line, [level = params.level](const Window& w) {
+    return w.centre + percentOf(meanOf<16>(w.sumOfCorners() + 2 * w.sumOfSides() + 4 * w.centre) - w.centre, level);
+  });
+}
+
+// Of the four lines through the centre, the mean whose distance from the centre is best. Ties go to the earlier line.
+template <class IsBetter>
+uint8_t bestLineMean(const Window& w, IsBetter isBetter) {
+  uint8_t best = meanOf<3>(w.upperLeft + w.centre + w.lowerRight);
+  const auto consider = [&](uint8_t oneEnd, uint8_t otherEnd) {
+    const uint8_t mean = meanOf<3>(oneEnd + w.centre + otherEnd);
+    best = isBetter(distance(mean, w.centre), distance(best, w.centre)) ? mean : best;
+  };
+  consider(w.above, w.below);
+  consider(w.lowerLeft, w.upperRight);
+  consider(w.left, w.right);
+  return best;
+}
+
+ZEB_HOT_LOOP void IMGCnvDirectionalSmoothLine(const Line& line, const CNVPARAMS& params) {
+  mapWindows(line, [level = params.level](const Window& w) {
+    return w.centre + percentOf(bestLineMean(w, std::less{}) - w.centre, level);
+  });
+}
+
+ZEB_HOT_LOOP void IMGCnvDirectionalSharpenLine(const Line& line, const CNVPARAMS& params) {
+  mapWindows(line, [level = params.level](const Window& w) {
+    return changedBy(w.centre, percentOf(w.centre - bestLineMean(w, std::greater{}), level));
+  });
+}
+
+// A little more than a ninth. The results are defined with this factor.
+int roughNinth(int value) { return value * 114 >> 10; }
+
+int deviationOf(const Window& w, uint8_t mean) {
+  const auto square = [&](uint8_t sample) { return static_cast<uint16_t>((sample - mean) * (sample - mean)); };
+  return steppedRoot(roughNinth(square(w.upperLeft) + square(w.above) + square(w.upperRight) + square(w.left) +
+                                square(w.centre) + square(w.right) + square(w.lowerLeft) + square(w.below) +
+                                square(w.lowerRight)));
+}
+
+// The level is in 256ths. A deviation of 1 damps the detail away entirely, and so must one of 0.
+ZEB_HOT_LOOP void IMGCnvAdaptiveUnsharpLine(const Line& line, const CNVPARAMS& params) {
+  mapWindows(line, [level = params.level](const Window& w) {
+    const auto mean = static_cast<uint8_t>(roughNinth(w.sum()));
+    const int detail = w.centre - mean;
+    const auto damping = static_cast<int>(detail / static_cast<float>(std::max(deviationOf(w, mean), 1)));
+    return changedBy(w.centre, (detail - damping) * level >> 8);
+  });
+}
+
+ZEB_HOT_LOOP void IMGCnvPsychedelicLine(const Line& line, const CNVPARAMS& params) {
+  mapWindows(line, [level = params.level](const Window& w, uint8_t meanWeight) {
+    return changedBy(w.centre, percentOf(meanWeight * meanOf<9>(w.sum()) - w.sum() + w.centre, level));
+  });
+}
+
+ZEB_HOT_LOOP void IMGCnvRemoveNoiseLine(const Line& line, const CNVPARAMS& params) {
+  medianOfNine(line.out, line.below, line.own, line.above, line.planes);
+  const auto threshold = static_cast<uint8_t>(params.level);
+  if (threshold == 0) return;
+  std::ranges::transform(line.out, std::span(line.own, line.out.size()), line.out.begin(),
+                         [=](uint8_t median, uint8_t own) { return distance(median, own) > threshold ? median : own; });
+}
+
+IMGMAPPARAMS* prepareLines(IMG_EFFECT kind, unsigned imageType, IMGCNVLINEPROC lineProc, int level) {
+  return prepare(kind, imageType, [&](PreparedEffect& effect) { IMGCnvCreateParams(effect, lineProc, level); });
+}
+
+}  // namespace
+}  // namespace zeb
+
+using namespace zeb;
+
+IMGMAPPARAMS* IMGCnvSmoothPrep(unsigned imageType, int level) {
+  return prepareLines(IMG_EFFECT_SMOOTH, imageType, IMGCnvSmoothLine, std::clamp(level, 0, 100));
+}
+
+IMGMAPPARAMS* IMGCnvSoftenPrep(unsigned imageType, int level) {
+  return prepareLines(IMG_EFFECT_SOFTEN, imageType, IMGCnvSoftenLine, std::clamp(level, 1, 100));
+}
+
+IMGMAPPARAMS* IMGCnvDirectionalSmoothPrep(unsigned imageType, int level) {
+  return prepareLines(IMG_EFFECT_DIRECTIONAL_SMOOTH, imageType, IMGCnvDirectionalSmoothLine, std::clamp(level, 0, 100));
+}
+
+IMGMAPPARAMS* IMGCnvDirectionalSharpenPrep(unsigned imageType, int level) {
+  return prepareLines(IMG_EFFECT_DIRECTIONAL_SHARPEN, imageType, IMGCnvDirectionalSharpenLine,
+                      std::clamp(level, 0, 100));
+}
+
+IMGMAPPARAMS* IMGCnvAdaptiveUnsharpPrep(unsigned imageType, int level) {
+  return prepareLines(IMG_EFFECT_ADAPTIVE_UNSHARP, imageType, IMGCnvAdaptiveUnsharpLine,
+                      std::clamp(level, 1, 100) * 256 / 100);
+}
+
+IMGMAPPARAMS* IMGCnvPsychedelicPrep(unsigned imageType, int level) {
+  return prepare(IMG_EFFECT_PSYCHEDELIC, imageType, [&](PreparedEffect& effect) {
+    CNVPARAMS& params = IMGCnvCreateParams(effect, IMGCnvPsychedelicLine, std::clamp(level, 1, 255));
+    // The mean is left out on the third plane, and on a lone one.
+    if (effect.planes > 1) params.planeValue = {9, 9, 0, 9};
+  });
+}
+
+IMGMAPPARAMS* IMGCnvRemoveNoisePrep(unsigned imageType, int threshold, int automatic) {
+  return prepareLines(IMG_EFFECT_REMOVE_NOISE, imageType, IMGCnvRemoveNoiseLine,
+                      automatic ? 0 : std::clamp(threshold, 0, 255));
+}
