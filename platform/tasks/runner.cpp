@@ -72,11 +72,13 @@ class Run {
     std::unique_lock lock(mutex_);
     steps_ += steps - task.steps;
     task.steps = steps;
+    tasksReport_ = true;
     if (!hasNews()) return;
     std::this_thread::get_id() == caller_ ? tellHost(lock) : changed_.notify_one();
   }
 
-  bool hasNews() const { return callback_ && !aborted_ && steps_ != reportedSteps_; }
+  // Work that makes no reports cannot be cancelled, however many tasks share it.
+  bool hasNews() const { return callback_ && tasksReport_ && !aborted_ && steps_ != reportedSteps_; }
 
   void tellHost(std::unique_lock<std::mutex>& lock) {
     const uint32_t steps = reportedSteps_ = steps_;
@@ -107,6 +109,7 @@ class Run {
   std::condition_variable changed_;
   int ended_ = 0;
   int result_ = MT_DONE;
+  bool tasksReport_ = false;
   uint32_t steps_ = 0;
   uint32_t reportedSteps_ = 0;
 };

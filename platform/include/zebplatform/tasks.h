@@ -32,7 +32,8 @@ ZEB_API void MTSetCPUCount(int count);
 ///
 /// `callback` (may be null) gets the tasks' combined progress, never decreasing and always on the calling thread; its
 /// answer 0 aborts the run. The result is `MT_DONE` if every task gave that. A failure outranks a cancellation, since
-/// the other tasks' stopping is then only its consequence. The last two arguments are reserved: pass null and 0.
+/// the other tasks' stopping is then only its consequence. The callback is not called before some task has reported.
+/// The last two arguments are reserved: pass null and 0.
 ZEB_API int MTRunTasks(int taskCount, MTTASKFN task, void* taskData, MTPROGRESSPROC callback, uint64_t userData,
                        void* reserved, int flags);
 
