@@ -133,6 +133,9 @@ int IMGDoEffect(int effect, void* params, _RIMAGE* src, const tagRECT* srcArea, 
   int paletteCapable = 0;
   const EffectHandle prepared(
       IMGPrepareEffect(effect, params, src, srcArea, srcBounds, dst, dstRect, &paletteCapable, context));
-  return IMGApply(effect, params, prepared.get(), src, srcArea, srcBounds, dst, dstRect, progress, color, context,
-                  paletteCapable);
+  if (!prepared) return 0;
+  const int done = IMGApply(effect, params, prepared.get(), src, srcArea, srcBounds, dst, dstRect, progress, color,
+                            context, paletteCapable);
+  if (const auto handBack = findNumberedEffect(effect)->handBack) handBack(params, *prepared);
+  return done;
 }

@@ -55,6 +55,16 @@ constexpr NumberedEffect row(unsigned flags, Prep) {
           }};
 }
 
+// The same for an effect with a result: `HandBack` takes the record and the prepared effect after its run.
+template <IMG_EFFECT Number, class Record, class Prep, class HandBack>
+constexpr NumberedEffect row(unsigned flags, Prep prep, HandBack) {
+  NumberedEffect effect = row<Number, Record>(flags, prep);
+  effect.handBack = [](void* record, const IMGMAPPARAMS& prepared) {
+    HandBack{}(*static_cast<Record*>(record), prepared);
+  };
+  return effect;
+}
+
 constexpr auto kNotBuilt = [](auto&, auto&) { return nullptr; };
 
 // clang-format off
@@ -129,10 +139,20 @@ constexpr NumberedEffect kEffects[] = {
     row<IMG_EFFECT_SCATTER, ScatterParams>(kPlain, kNotBuilt),
 
     // Scan
-    row<IMG_EFFECT_SCAN_AUTO_CROP, ScanAutoCropParams>(kPlain, kNotBuilt),
-    row<IMG_EFFECT_SCAN_BACKGROUND, ScanBackgroundParams>(kPlain, kNotBuilt),
-    row<IMG_EFFECT_SCAN_DESKEW, ScanDeskewParams>(kPlain, kNotBuilt),
-    row<IMG_EFFECT_SCAN_NOISE, ScanNoiseParams>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_SCAN_AUTO_CROP, ScanAutoCropParams>(kPlain, [](auto& p, auto& r) {
+      return IMGScanAutoCropPrep(r.type, &p.rect);
+    }, [](auto& p, auto& prepared) {
+      p.rect = paramsOf<CROPPARAMS>(prepared).rect;
+    }),
+    row<IMG_EFFECT_SCAN_BACKGROUND, ScanBackgroundParams>(kPlain, [](auto& p, auto& r) {
+      return IMGScanBkgndPrep(r.type, p.mode, p.level);
+    }),
+    row<IMG_EFFECT_SCAN_DESKEW, ScanDeskewParams>(kPlain, [](auto& p, auto& r) {
+      return IMGScanDeskewPrep(r.type, &p.angle);
+    }),
+    row<IMG_EFFECT_SCAN_NOISE, ScanNoiseParams>(kPlain, [](auto& p, auto& r) {
+      return IMGScanNoisePrep(r.type, p.mode, p.amount);
+    }),
 
     // Chain
     row<IMG_EFFECT_CHAIN, IMG_MULTIEFFECT_PARAMS>(kPlain, [](auto& p, auto& r) {

@@ -31,6 +31,8 @@ struct NumberedEffect {
   void (*deleteRecord)(void* record);
   /// Null when the Prep refuses or fails.
   IMGMAPPARAMS* (*prepare)(void* record, const Request& request);
+  /// Copies what a run has left in the prepared record into the host's. Null for most effects.
+  void (*handBack)(void* record, const IMGMAPPARAMS& prepared) = nullptr;
 };
 
 /// Null for a number that is not served.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "examples/catalog/scatter.h"
+
 namespace catalog {
 namespace {
 
@@ -22,13 +24,6 @@ float mix(float a, float b, float t) { return a + (b - a) * t; }
 Color mix(Color a, Color b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   return {mix(a.red, b.red, t), mix(a.green, b.green, t), mix(a.blue, b.blue, t)};
-}
-
-// A number from 0 to 1 for each point of the whole-numbered grid.
-float scatter(int x, int y) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
-  h = (h ^ h >> 13) * 1274126177u;
-  return static_cast<float>((h ^ h >> 16) & 0xFFFF) / 0xFFFF;
 }
 
 float smoothNoise(float x, float y) {

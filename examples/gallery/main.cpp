@@ -6,6 +6,7 @@
 #include "examples/catalog/catalog.h"
 #include "examples/catalog/scene.h"
 #include "examples/gallery/album.h"
+#include "examples/gallery/findings.h"
 #include "examples/gallery/png_file.h"
 
 namespace gallery {
@@ -19,6 +20,7 @@ void showEffect(Album& album, const catalog::Entry& entry, _RIMAGE* picture) {
   catalog::Call call(ownPicture ? ownPicture.get() : picture);
   const zeb::ImageHandle destination = catalog::destinationFor(entry, call.source);
   const catalog::Effect effect(zeb::require(entry.prepare(call)));
+  if (entry.has(catalog::kOnlyMeasures)) return showFinding(album, entry.name, effect->kind, destination.get());
 
   EFFECT_DATA run = catalog::wholeRun(call.source, destination.get());
   const int result = IMGDoImageEx(&run, effect.get(), nullptr);

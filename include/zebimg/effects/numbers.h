@@ -59,6 +59,8 @@ enum IMG_EFFECT : int {
   IMG_EFFECT_FIND_EDGES = 64,
   IMG_EFFECT_MAXIMUM = 55,
   IMG_EFFECT_MINIMUM = 57,
+  IMG_EFFECT_DEINTERLACE = 68,
+  IMG_EFFECT_SCAN_MOIRE = 79,
 };
 
 /// A new parameter record with the effect's defaults; null for a number that is not served, or when memory runs out.

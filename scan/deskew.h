@@ -1,0 +1,19 @@
+// The two ways to a page's skew. Angles are whole degrees, anticlockwise; there is none when the page does not tell.
+#pragma once
+
+#include <zebplatform/image.h>
+
+#include <numbers>
+#include <optional>
+
+namespace zeb {
+
+inline constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+
+/// From the outline of a dark original on a light ground.
+std::optional<int> outlineAngle(_RIMAGE* page);
+
+/// From the lines of text.
+std::optional<int> IMGDeskewTextAngle(const _RIMAGE* page);
+
+}  // namespace zeb

@@ -1,0 +1,74 @@
+// Scan moire: four small filters against the pattern of a printing screen.
+
+#include <zebimg/effects/scan.h>
+
+#include "engine/prepared.h"
+#include "scan/window.h"
+
+namespace zeb {
+namespace {
+
+enum Word { kMode = 1, kAmount = 2 };
+
+int lowPass5x5(const TileGroup& group, const IMGPROGRESS* progress) {
+  return filterRows<2>(group.dst, trailingRows(group, 2), progress, [](const Window<2>& w) {
+    // The weights add up to 808, and 1297 / 2^20 is just under 1 / 808.
+    constexpr RoundKernel kKernel{252, 137, 102, -37, -26, -11};
+    return saturate(kKernel.sumOver(w) * 1297 >> 20);
+  });
+}
+
+int lowPass3x3(const TileGroup& group, const IMGPROGRESS* progress) {
+  return filterRows<1>(group.dst, trailingRows(group, 1), progress, [](const Window<1>& w) {
+    const uint16_t sum = 25 * w.centre() + 15 * w.four(1, 0) + 11 * w.four(1, 1);
+    return saturate<uint8_t, uint16_t>(sum >> 7);
+  });
+}
+
+int byAmount(const TileGroup& group, const IMGPROGRESS* progress, int64_t amount) {
+  constexpr int kNeutral = 6, kDivisor = 50;
+  // From here on even an excess of 1 saturates.
+  constexpr int64_t kStrongest = 255 * kDivisor;
+  const auto pull = static_cast<int16_t>(std::clamp(amount - kNeutral, -kStrongest, kStrongest));
+  return filterRows<1>(group.dst, centredRows(group), progress, [pull](const Window<1>& w) {
+    return saturate(w.centre() + w.excessOfNine() * pull / kDivisor);
+  });
+}
+
+int lighten(const TileGroup& group) {
+  return filterRows<1>(group.dst, centredRows(group), nullptr, [](const Window<1>& w) {
+    const uint8_t mean = w.sumOfNine() / 9, centre = w.centre();
+    const uint8_t distance = std::max(mean, centre) - std::min(mean, centre);
+    return saturate<uint8_t, uint16_t>(centre + distance / 2);
+  });
+}
+
+int IMGScanMoireRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
+                     IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
+  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
+  switch (effect->effectWords[kMode]) {
+    case IMG_MOIRE_LOW_PASS_5X5: return lowPass5x5(group, progress);
+    case IMG_MOIRE_LOW_PASS_3X3: return lowPass3x3(group, progress);
+    case IMG_MOIRE_BY_AMOUNT: return byAmount(group, progress, effect->effectWords[kAmount]);
+    default: return lighten(group);
+  }
+}
+
+// The low passes' windows lie wholly to the left of their pixels.
+int marginOf(int mode) { return mode == IMG_MOIRE_LOW_PASS_5X5 ? 4 : mode == IMG_MOIRE_LOW_PASS_3X3 ? 2 : 1; }
+
+}  // namespace
+}  // namespace zeb
+
+using namespace zeb;
+
+IMGMAPPARAMS* IMGScanMoirePrep(unsigned imageType, int mode, int amount) {
+  return prepare(IMG_EFFECT_SCAN_MOIRE, imageType, [&](PreparedEffect& effect) {
+    effect.refuseUnless(hasByteSamples(imageType) && mode >= IMG_MOIRE_LOW_PASS_5X5 && mode <= IMG_MOIRE_LIGHTEN);
+    effect.effectWords[kMode] = mode;
+    effect.effectWords[kAmount] = amount;
+    effect.effectWords[IMG_MARGIN_WORD] = marginOf(mode);
+    effect.rowProc = IMGScanMoireRows;
+    effect.srcRectProc = IMGSourceRectWithMargin;
+  });
+}

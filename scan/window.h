@@ -1,0 +1,85 @@
+// Filters written as a rule for one sample's window. The loop around the rule runs flat over a row's samples, whatever
+// the number of planes, and vectorises as long as the rule has no branches.
+#pragma once
+
+#include <zebplatform/support/hot_loop.h>
+
+#include <array>
+#include <cstddef>
+
+#include "engine/padded_rows.h"
+#include "engine/tile_group.h"
+
+namespace zeb {
+
+/// The samples of one plane around a sample, up to `Radius` pixels away.
+template <int Radius>
+class Window {
+ public:
+  /// The window of the first sample of row y.
+  Window(const PaddedRows& rows, int y, int planes) : planes_(planes) {
+    for (int dy = -Radius; dy <= Radius; ++dy) rows_[Radius + dy] = rows[y + dy];
+  }
+
+  void moveTo(std::ptrdiff_t sample) { sample_ = sample; }
+
+  uint8_t at(int dx, int dy) const { return rows_[Radius + dy][sample_ + dx * planes_]; }
+  uint8_t centre() const { return at(0, 0); }
+  /// The sum of the sample at (dx, dy) and the three that quarter turns about the centre bring there.
+  uint16_t four(int dx, int dy) const { return at(dx, dy) + at(-dy, dx) + at(-dx, -dy) + at(dy, -dx); }
+  uint16_t sumOfNine() const { return centre() + four(1, 0) + four(1, 1); }
+  /// By how much the nine samples together exceed nine of the centre.
+  int16_t excessOfNine() const { return static_cast<int16_t>(sumOfNine() - 9 * centre()); }
+
+ private:
+  std::array<const uint8_t*, 2 * Radius + 1> rows_;
+  std::ptrdiff_t planes_;
+  std::ptrdiff_t sample_ = 0;
+};
+
+/// A 5 x 5 kernel that looks the same from all four sides, and in a mirror.
+struct RoundKernel {
+  int sumOver(const Window<2>& w) const {
+    return centre * w.centre() + side * w.four(1, 0) + corner * w.four(1, 1) + outerSide * w.four(2, 0) +
+           outerBetween * static_cast<uint16_t>(w.four(2, 1) + w.four(1, 2)) + outerCorner * w.four(2, 2);
+  }
+
+  int centre, side, corner;
+  int outerSide, outerBetween, outerCorner;
+};
+
+/// The rows for windows that are centred on the group's pixels.
+inline PaddedRows centredRows(const TileGroup& group) { return {group.src, group.dst.rect, 1}; }
+
+/// The rows for windows that end at the group's pixels, and so have their centres `radius` columns to the left. Such
+/// windows take the block's last column for a repetition of the one before it.
+inline PaddedRows trailingRows(const TileGroup& group, int radius) {
+  tagRECT read = group.src.rect;
+  if (read.width() > 1) --read.right;
+  return {group.src.part(read), RIPOffsetRRect(group.dst.rect, -radius, 0), radius};
+}
+
+namespace {
+
+template <int Radius, class Rule>
+ZEB_HOT_LOOP void applyToWindows(uint8_t* __restrict out, std::ptrdiff_t count, Window<Radius> window, Rule rule) {
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    window.moveTo(i);
+    out[i] = rule(window);
+  }
+}
+
+/// Sets each sample in row y of `out` to `rule(window)`.
+template <int Radius, class Rule>
+void filterRow(const Block& out, int y, const PaddedRows& rows, Rule rule) {
+  applyToWindows(out.row(y).data(), out.rowBytes(), Window<Radius>(rows, y, out.pixelBytes), rule);
+}
+
+/// The same for all rows. Answers `IMG_OK` or `IMG_CANCELLED`.
+template <int Radius, class Rule>
+[[nodiscard]] int filterRows(const Block& out, const PaddedRows& rows, const IMGPROGRESS* progress, Rule rule) {
+  return forEachRow(out, progress, [&](int y, std::span<uint8_t>) { filterRow<Radius>(out, y, rows, rule); });
+}
+
+}  // namespace
+}  // namespace zeb
