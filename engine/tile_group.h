@@ -53,6 +53,11 @@ inline void copy(std::span<uint8_t> out, std::span<const uint8_t> in) {
   if (out.data() != in.data()) std::ranges::copy(in, out.begin());
 }
 
+/// Gives a group's destination its source pixels unchanged.
+inline void copySource(const TileGroup& group) {
+  for (int y = group.dst.rect.bottom; y <= group.dst.rect.top; ++y) copy(group.dst.row(y), group.sourceRow(y));
+}
+
 /// `wanted` grown by the margins, which may be of any size, and cut to `bounds`.
 constexpr tagRECT grownWithin(const tagRECT& wanted, int64_t marginX, int64_t marginY, const tagRECT& bounds) {
   const tagRECT low = RIPOffsetRRect(wanted, -marginX, -marginY), high = RIPOffsetRRect(wanted, marginX, marginY);
