@@ -108,9 +108,15 @@ constexpr NumberedEffect kEffects[] = {
     row<IMG_EFFECT_VIBRANCE, VibranceParams>(kOnPalette, kNotBuilt),
 
     // Filters
-    row<IMG_EFFECT_USER_KERNEL, UserKernelParams>(kChainStep, kNotBuilt),
-    row<IMG_EFFECT_JAGGY_DESPECKLE, JaggyDespeckleParams>(kChainStep, kNotBuilt),
-    row<IMG_EFFECT_SHARPEN, SharpenParams>(kChainStep, kNotBuilt),
+    row<IMG_EFFECT_USER_KERNEL, UserKernelParams>(kChainStep, [](auto& p, auto& r) {
+      return IMGKrnUserDefinedPrep(r.type, p.kernel, p.divisor, p.offset, p.lightnessOnly);
+    }),
+    row<IMG_EFFECT_JAGGY_DESPECKLE, JaggyDespeckleParams>(kChainStep, [](auto& p, auto& r) {
+      return IMGKrnJaggyDespecklePrep(r.type, p.width, p.height);
+    }),
+    row<IMG_EFFECT_SHARPEN, SharpenParams>(kChainStep, [](auto& p, auto& r) {
+      return IMGKrnSharpenPrep(r.type, p.level, p.threshold, p.lightnessOnly);
+    }),
     row<IMG_EFFECT_SMOOTH, SmoothParams>(kChainStep, [](auto& p, auto& r) {
       return IMGCnvSmoothPrep(r.type, p.level);
     }),

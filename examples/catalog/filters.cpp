@@ -3,6 +3,13 @@
 namespace catalog {
 namespace {
 
+// Motion toward the upper right: no symmetry to exploit, and a sum of 94.
+constexpr int kStreak[25] = {9, 4, 1, 1, 1, 5, 10, 4, 1, 1, 1, 3, 12, 5, 1, 1, 2, 4, 9, 4, 1, 1, 1, 5, 7};
+
+Entry convolution(std::string name, double budget, std::function<IMGMAPPARAMS*(Call&)> prepare) {
+  return {std::move(name), std::move(prepare), kByteAndWordTypes, Alpha::kProcessed, budget};
+}
+
 Entry byteFilter(std::string name, double budget, std::function<IMGMAPPARAMS*(Call&)> prepare) {
   return {.name = std::move(name), .prepare = std::move(prepare), .budget = budget};
 }
@@ -11,6 +18,12 @@ Entry byteFilter(std::string name, double budget, std::function<IMGMAPPARAMS*(Ca
 
 Family filterFamily() {
   std::vector<Entry> entries{
+      convolution("user_kernel", 4, [](Call& c) { return IMGKrnUserDefinedPrep(c.type, kStreak, 94, 0, 0); }),
+      convolution("jaggy_despeckle", 0, [](Call& c) { return IMGKrnJaggyDespecklePrep(c.type, 4, 3); }),
+      convolution("sharpen", 1.5, [](Call& c) { return IMGKrnSharpenPrep(c.type, 25, 0, 0); }),
+      convolution("sharpen_lightness", 0,
+                  [](Call& c) { return IMGKrnSharpenPrep(c.type, 60, 4, c.type != R_IMG_PALETTED); }),
+      convolution("diffuse", 0, [](Call& c) { return IMGKrnDiffusePrep(c.type, 90); }),
       byteFilter("smooth", 1, [](Call& c) { return IMGCnvSmoothPrep(c.type, 90); }),
       byteFilter("soften", 1, [](Call& c) { return IMGCnvSoftenPrep(c.type, 90); }),
       byteFilter("directional_smooth", 4, [](Call& c) { return IMGCnvDirectionalSmoothPrep(c.type, 100); }),
@@ -22,6 +35,10 @@ Family filterFamily() {
                  [](Call& c) { return IMGCnvEdgeDetectPrep(c.type, IMG_EDGE_DETECT_ON_BLACK, 2, {}, c.context); }),
       byteFilter("find_edges", 10, [](Call& c) { return IMGCnvFindEdgesPrep(c.type, IMG_FIND_EDGES_SOFT, 70); }),
       byteFilter("contour", 4, [](Call& c) { return IMGCnvContourPrep(c.type, IMG_CONTOUR_INSIDE, 128); }),
+      {.name = "emboss",
+       .prepare = [](Call& c) { return IMGEmbossPrep(c.type, 3, 150, 130, IMG_EMBOSS_ON_GRAY, {}, c.context); },
+       .alpha = Alpha::kProcessed,
+       .budget = 4},
   };
   return {"Filters", entries};
 }

@@ -3,6 +3,16 @@
 
 #include <zebimg/effects/engine.h>
 
+// ---- Kernel convolutions --------------------------------------------------------------------------------------------
+// These five serve every image type but the one-bit one, and repeat the edge pixels of `srcBounds` outward.
+//
+// With alpha, colours are weighted by it, and it is itself filtered by the kernel divided by its sum. Where the
+// weighted alpha is not positive, a pixel keeps its colour if it stays visible, and is black otherwise. A kernel whose
+// sum is not positive filters the colours as if there were no alpha, and copies the alpha.
+//
+// `lightnessOnly` filters just the L of the pixels' 8-bit Lab form. Grey images and masks ignore it; a paletted one has
+// no such form, and its run ends with `IMG_ERR_FAILED`.
+
 struct UserKernelParams {
   int32_t kernel[25] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
   int32_t divisor = 1;
@@ -10,16 +20,43 @@ struct UserKernelParams {
   int32_t lightnessOnly = 0;
 };
 
+/// Each sample becomes the weighted sum of the 5 x 5 around it, divided by `divisor` (at least 1), plus `offset` in
+/// 8-bit levels. `weights` are 25 of any size, column by column from the left, each column from the bottom; they are
+/// copied, and null makes the run end with `IMG_ERR_UNSUPPORTED`.
+///
+/// Kept for compatibility:
+/// - A divisor that is a power of two rounds down, any other toward zero.
+/// - The identity kernel copies the colours and leaves the destination's alpha alone.
+/// - Sharpen's kernel, 9 among eight -1, clears pixels as sharpen does.
+ZEB_API IMGMAPPARAMS* IMGKrnUserDefinedPrep(unsigned imageType, const int* weights, int divisor, int offset,
+                                            int lightnessOnly);
+
+/// The same, going only `level` percent (0..100) of the way from the source to that result.
+ZEB_API IMGMAPPARAMS* IMGKrnUserDefinedLevelPrep(unsigned imageType, const int* weights, int divisor, int offset,
+                                                 int lightnessOnly, int level);
+
 struct JaggyDespeckleParams {
   int32_t width = 3;
   int32_t height = 3;
 };
+
+/// The mean of a box of `width` x `height` pixels (1..5 each) in which the pixel itself counts twice. An even side
+/// reaches farther to the left or down.
+ZEB_API IMGMAPPARAMS* IMGKrnJaggyDespecklePrep(unsigned imageType, int width, int height);
 
 struct SharpenParams {
   int32_t level = 25;
   int32_t threshold = 0;
   int32_t lightnessOnly = 0;
 };
+
+/// Moves each sample toward nine times itself less its eight neighbours, by `level` percent (1..100) of what that
+/// change has beyond `threshold` (0..255 8-bit levels). Kept for compatibility: a pixel whose weighted alpha is below 1
+/// becomes clear and black, whatever the level.
+ZEB_API IMGMAPPARAMS* IMGKrnSharpenPrep(unsigned imageType, int level, int threshold, int lightnessOnly);
+
+/// Moves each sample `level` percent (1..100) of the way to the mean of itself and a ring of twelve, two pixels away.
+ZEB_API IMGMAPPARAMS* IMGKrnDiffusePrep(unsigned imageType, int level);
 
 // ---- 3 x 3 filters --------------------------------------------------------------------------------------------------
 // Each sample is computed from the nine of its plane around it, the edge pixels of `srcBounds` being repeated outward.
@@ -90,6 +127,19 @@ enum IMG_CONTOUR_SIDE : int {
 /// Draws on white, in full ink, where each plane crosses `threshold` (1..255). `invert` is an `IMG_CONTOUR_SIDE`.
 /// Kept for compatibility: in a Lab image the line takes its right-hand neighbour's sample.
 ZEB_API IMGMAPPARAMS* IMGCnvContourPrep(unsigned imageType, int invert, int threshold);
+
+// ---- Emboss ---------------------------------------------------------------------------------------------------------
+
+enum IMG_EMBOSS_MODE : int { IMG_EMBOSS_ON_SOURCE, IMG_EMBOSS_ON_GRAY, IMG_EMBOSS_ON_BLACK, IMG_EMBOSS_ON_COLOR };
+
+/// A relief: to a base it adds `level` percent (1..500) of the difference between two points that lie `depth` pixels
+/// (1..20) apart around the pixel, along `direction` (0..360 degrees, anticlockwise from the right). `colorMode`, an
+/// `IMG_EMBOSS_MODE`, chooses the base; only the last reads `color`. Serves the types with byte samples.
+///
+/// When the source has alpha, whether or not the destination has, the outline of what is visible is embossed too, and
+/// `srcRegion` is where the picture ends. Clear pixels leave the destination as it is; the others pass their alpha on.
+ZEB_API IMGMAPPARAMS* IMGEmbossPrep(unsigned imageType, int depth, int level, int direction, int colorMode,
+                                    CLR_COLORSPEC color, const ColorSystem::ColorContext& context);
 
 struct MedianParams {
   int32_t radius = 1;

@@ -1,0 +1,288 @@
+// Convolution with a small integer kernel, a row at a time and in three flat steps: the weighted sums, their division
+// into samples, and the blend of those with the source.
+//
+// The weights are the caller's and may be of any size, so the sums are taken in the narrowest integer that is sure to
+// hold them. Narrow sums are divided in floating point, which vectorises and is exact: the quotient of integers that
+// fit the mantissa is never rounded across a whole number.
+
+#include "filters/convolution.h"
+
+#include <zebplatform/support/hot_loop.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include "engine/padded_rows.h"
+#include "engine/routines.h"
+#include "engine/tile_group.h"
+#include "filters/kernel_params.h"
+
+namespace zeb {
+namespace {
+
+// ---- Sums -----------------------------------------------------------------------------------------------------------
+
+// Enough to be worth a trip through the row of sums, and few enough to stay in registers.
+constexpr size_t kTapsPerPass = 5;
+
+template <class In, class Sum>
+struct Pass {
+  std::array<const In*, kTapsPerPass> rows;
+  std::array<Sum, kTapsPerPass> weights;
+};
+
+template <class In, class Sum>
+ZEB_HOT_LOOP void addPass(Sum* __restrict sums, size_t count, const Pass<In, Sum>& given, bool isFirst) {
+  const Pass pass = given;
+  for (size_t i = 0; i < count; ++i) {
+    Sum sum = isFirst ? 0 : sums[i];
+    for (size_t tap = 0; tap < kTapsPerPass; ++tap) sum += pass.weights[tap] * static_cast<Sum>(pass.rows[tap][i]);
+    sums[i] = sum;
+  }
+}
+
+// The weighted sums of a block of `In` samples, for the columns of `area`.
+template <class In, class Sum>
+class WeightedSums {
+ public:
+  WeightedSums(const ConstBlock& source, const tagRECT& area, const IMGKRNPARAMS& params)
+      : rows_(source, area, params.radius),
+        taps_(params.kernel),
+        planes_(source.pixelBytes / static_cast<int>(sizeof(In))),
+        sums_(area.width() * planes_) {}
+
+  // Valid until the next call.
+  std::span<const Sum> row(int y) {
+    for (size_t first = 0; first < taps_.size(); first += kTapsPerPass) {
+      Pass<In, Sum> pass;
+      for (size_t i = 0; i < kTapsPerPass; ++i) {
+        const KernelTap tap = first + i < taps_.size() ? taps_[first + i] : KernelTap{};
+        pass.rows[i] = reinterpret_cast<const In*>(rows_[y + tap.dy]) + tap.dx * planes_;
+        pass.weights[i] = static_cast<Sum>(tap.weight);
+      }
+      addPass(sums_.data(), sums_.size(), pass, first == 0);
+    }
+    return sums_;
+  }
+
+ private:
+  PaddedRows rows_;
+  std::span<const KernelTap> taps_;
+  int planes_;
+  std::vector<Sum> sums_;
+};
+
+// Calls `work<Sum>()` with a type that holds every weighted sum of values up to `Largest`.
+template <int Largest, class Work>
+void withSumType(const IMGKRNPARAMS& params, Work&& work) {
+  const int64_t reach = params.sumOfMagnitudes * Largest;
+  if constexpr (Largest <= INT16_MAX) {
+    if (reach <= INT16_MAX) return work.template operator()<int16_t>();
+  }
+  reach <= INT32_MAX ? work.template operator()<int32_t>() : work.template operator()<int64_t>();
+}
+
+// ---- Division -------------------------------------------------------------------------------------------------------
+
+// The type in which sums are divided. From 32 bits on it also holds a sum's product with the kernel's own sum.
+template <class Sum>
+using Exact = std::conditional_t<sizeof(Sum) == 2, float, std::conditional_t<sizeof(Sum) == 4, double, __int128>>;
+
+template <class Number>
+Number quotient(Number dividend, Number divisor, bool roundsDown = false) {
+  const Number result = dividend / divisor;
+  if constexpr (std::is_floating_point_v<Number>) {
+    return roundsDown ? std::floor(result) : std::trunc(result);
+  } else {
+    return result - (roundsDown && dividend % divisor < 0);
+  }
+}
+
+// Turns a sum into a sample. A power of two divides like a shift, rounding down; other divisors round toward zero.
+template <class Sample, class Number>
+class Scaling {
+ public:
+  Scaling(int64_t divisor, int64_t offset)
+      : divisor_(static_cast<Number>(divisor)),
+        offset_(static_cast<Number>(offset * kByteStep<Sample>)),
+        roundsDown_(std::has_single_bit(static_cast<uint64_t>(divisor))) {}
+
+  Sample operator()(Number sum) const { return saturate<Sample>(quotient(sum, divisor_, roundsDown_) + offset_); }
+
+ private:
+  Number divisor_, offset_;
+  bool roundsDown_;
+};
+
+template <class Sample, class Sum>
+ZEB_HOT_LOOP void scaleSums(Sample* __restrict out, std::span<const Sum> sums, Scaling<Sample, Exact<Sum>> scaling) {
+  for (size_t i = 0; i < sums.size(); ++i) out[i] = scaling(sums[i]);
+}
+
+// The same for sums of colour times alpha, which are first brought back to the scale of plain sums. A pixel whose alpha
+// sum is not positive gets a meaningless value.
+template <class Sample, int Planes, class Sum>
+ZEB_HOT_LOOP void scaleWeightedSums(Sample* __restrict out, const Sum* sums, std::span<const Sum> alphaSums,
+                                    Exact<Sum> kernelSum, Scaling<Sample, Exact<Sum>> scaling) {
+  for (size_t x = 0; x < alphaSums.size(); ++x) {
+    const Exact<Sum> alphaSum = alphaSums[x] > 0 ? alphaSums[x] : 1;
+    for (size_t p = 0; p < Planes; ++p)
+      out[x * Planes + p] = scaling(quotient(sums[x * Planes + p] * kernelSum, alphaSum));
+  }
+}
+
+// ---- Blend ----------------------------------------------------------------------------------------------------------
+
+template <class Sample>
+using Doubled = std::conditional_t<sizeof(Sample) == 1, uint16_t, uint32_t>;
+
+// A sample takes a share of what its change has beyond the threshold, rounded toward no change.
+struct Blend {
+  static constexpr int kWhole = 256;
+
+  // Sharpen at a level of exactly a quarter rounds down instead, on byte samples and without a threshold.
+  Blend(const IMGKRNPARAMS& params, bool hasByteColors)
+      : share(params.level * kWhole / 100),
+        threshold(params.threshold),
+        roundsDown(params.shiftsQuarter && hasByteColors && threshold == 0) {}
+
+  int share;
+  int threshold;  // In 8-bit levels.
+  bool roundsDown;
+};
+
+template <class Sample>
+ZEB_HOT_LOOP void blendWithSource(std::span<Sample> filtered, const Sample* __restrict source, Blend blend) {
+  if (blend.share == Blend::kWhole && blend.threshold == 0) return;
+  const auto threshold = static_cast<Sample>(blend.threshold * kByteStep<Sample>);
+  const Doubled<Sample> share = blend.share, fallBias = blend.roundsDown ? Blend::kWhole - 1 : 0;
+  for (size_t i = 0; i < filtered.size(); ++i) {
+    const Sample from = source[i], to = filtered[i];
+    const Sample gap = to < from ? from - to : to - from;
+    const Sample excess = gap > threshold ? gap - threshold : 0;
+    const Sample step = static_cast<Doubled<Sample>>(excess * share + (to < from ? fallBias : 0)) / Blend::kWhole;
+    filtered[i] = to < from ? from - step : from + step;
+  }
+}
+
+// ---- Tile groups ----------------------------------------------------------------------------------------------------
+
+template <class Sample, class Sum>
+void convolvePlain(const TileGroup& group, const IMGKRNPARAMS& params) {
+  const tagRECT& area = group.dst.rect;
+  WeightedSums<Sample, Sum> sums(group.src, area, params);
+  const Scaling<Sample, Exact<Sum>> scaling(params.divisor, params.offset);
+  const Blend blend(params, sizeof(Sample) == 1);
+  for (int y = area.bottom; y <= area.top; ++y) {
+    const std::span out = samplesOf<Sample>(group.dst.row(y));
+    scaleSums(out.data(), sums.row(y), scaling);
+    blendWithSource(out, samplesOf<Sample>(group.sourceRow(y)).data(), blend);
+  }
+}
+
+template <class Sample, int Planes>
+ZEB_HOT_LOOP void multiplyByAlpha(Doubled<Sample>* __restrict out, const Sample* colors,
+                                  std::span<const uint8_t> alpha) {
+  for (size_t x = 0; x < alpha.size(); ++x) {
+    for (size_t p = 0; p < Planes; ++p) out[x * Planes + p] = colors[x * Planes + p] * alpha[x];
+  }
+}
+
+template <class Sample, int Planes>
+OwnedBlock timesAlpha(const ConstBlock& colors, const ConstBlock& alpha) {
+  OwnedBlock products(colors.rect, 2 * colors.pixelBytes);
+  for (int y = colors.rect.bottom; y <= colors.rect.top; ++y) {
+    multiplyByAlpha<Sample, Planes>(samplesOf<Doubled<Sample>>(products.row(y)).data(),
+                                    samplesOf<Sample>(colors.row(y)).data(), alpha.row(y));
+  }
+  return products;
+}
+
+// Where the alpha sum is not positive there is no weighted mean. Such a pixel keeps its colour if it stays visible, and
+// sharpen's kernel sees to it that it does not.
+template <class Sum>
+void fillUnweighted(const TileGroup& group, const Block& dstAlpha, int y, std::span<const Sum> alphaSums, bool clears) {
+  for (int x = group.dst.rect.left; const Sum alphaSum : alphaSums) {
+    if (alphaSum <= 0) {
+      uint8_t& alpha = *dstAlpha.at(x, y);
+      if (clears) alpha = 0;
+      for (int i = 0; i < group.dst.pixelBytes; ++i) group.dst.at(x, y)[i] = alpha ? group.src.at(x, y)[i] : 0;
+    }
+    ++x;
+  }
+}
+
+template <class Sample, int Planes, class Sum>
+void convolveWeighted(const TileGroup& group, const TileGroup& alpha, const IMGKRNPARAMS& params) {
+  const tagRECT& area = group.dst.rect;
+  const OwnedBlock products = timesAlpha<Sample, Planes>(group.src, alpha.src);
+  WeightedSums<Doubled<Sample>, Sum> colorSums(products, area, params);
+  WeightedSums<uint8_t, Sum> alphaSums(alpha.src, area, params);
+  const Scaling<Sample, Exact<Sum>> colorScaling(params.divisor, params.offset);
+  const Scaling<uint8_t, Exact<Sum>> alphaScaling(params.kernelSum, 0);
+  const Blend blend(params, sizeof(Sample) == 1);
+
+  for (int y = area.bottom; y <= area.top; ++y) {
+    const std::span weights = alphaSums.row(y);
+    scaleSums(alpha.dst.row(y).data(), weights, alphaScaling);
+    blendWithSource(alpha.dst.row(y), alpha.sourceRow(y).data(), blend);
+
+    const std::span out = samplesOf<Sample>(group.dst.row(y));
+    scaleWeightedSums<Sample, Planes>(out.data(), colorSums.row(y).data(), weights, params.kernelSum, colorScaling);
+    blendWithSource(out, samplesOf<Sample>(group.sourceRow(y)).data(), blend);
+    fillUnweighted(group, alpha.dst, y, weights, params.isSharpen);
+  }
+}
+
+// A kernel whose sum is not positive is no mean of any kind, so alpha can neither weigh it nor be filtered by it.
+void convolve(const TileGroup& group, const TileGroup& alpha, unsigned type, const IMGKRNPARAMS& params) {
+  withPixelType(type, [&]<class Sample, int Planes>() {
+    if (alpha.src && params.kernelSum > 0) {
+      return withSumType<255 * kFullScale<Sample>>(
+          params, [&]<class Sum>() { convolveWeighted<Sample, Planes, Sum>(group, alpha, params); });
+    }
+    withSumType<kFullScale<Sample>>(params, [&]<class Sum>() { convolvePlain<Sample, Sum>(group, params); });
+    if (alpha.src) copySource(alpha);
+  });
+}
+
+// Copies the first byte of each pixel in `area`.
+void copyLightness(const ConstBlock& from, const Block& to, const tagRECT& area) {
+  for (int y = area.bottom; y <= area.top; ++y) {
+    const uint8_t* in = from.at(area.left, y);
+    uint8_t* out = to.at(area.left, y);
+    for (int x = 0; x < area.width(); ++x) out[x * to.pixelBytes] = in[x * from.pixelBytes];
+  }
+}
+
+bool convolveLightness(const TileGroup& group, const TileGroup& alpha, const EFFECT_DATA& band,
+                       const IMGMAPPARAMS& effect) {
+  const OwnedBlock lab(group.src.rect, 3), lightness(group.src.rect, 1), filtered(group.dst.rect, 1);
+  if (!convertBlock(band.colorContext, group.src, effect.imageType, lab, R_IMG_LAB)) return false;
+  copyLightness(lab, lightness, lightness.rect);
+  convolve({filtered, lightness}, alpha, R_IMG_GRAY, paramsOf<IMGKRNPARAMS>(effect));
+  copyLightness(filtered, lab, filtered.rect);
+  return convertBlock(band.colorContext, lab, R_IMG_LAB, group.dst, effect.imageType);
+}
+
+}  // namespace
+
+int IMGKrnConvolveRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, uint8_t* dstAlpha,
+                       int dstAlphaStride, const uint8_t* srcAlpha, int srcAlphaStride, EFFECT_DATA* band,
+                       IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
+  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
+  const TileGroup alpha = group.alpha(dstAlpha, dstAlphaStride, srcAlpha, srcAlphaStride);
+  const auto& params = paramsOf<IMGKRNPARAMS>(*effect);
+
+  IMGPROGRESSSTEP stepper = IMGProgressStepInit(progress, 1);
+  if (!params.lightnessOnly) {
+    convolve(group, alpha, effect->imageType, params);
+  } else if (!convolveLightness(group, alpha, *band, *effect)) {
+    return IMG_ERR_FAILED;
+  }
+  return IMGProgressStep(stepper) ? IMG_OK : IMG_CANCELLED;
+}
+
+}  // namespace zeb
