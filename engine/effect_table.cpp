@@ -134,7 +134,9 @@ constexpr NumberedEffect kEffects[] = {
     row<IMG_EFFECT_MEDIAN, MedianParams>(kPlain, kNotBuilt),
     row<IMG_EFFECT_DUST_SCRATCH, DustScratchParams>(kPlain, kNotBuilt),
     row<IMG_EFFECT_PIXELATE, PixelateParams>(kPlain, kNotBuilt),
-    row<IMG_EFFECT_ADD_NOISE, AddNoiseParams>(kChainStep, kNotBuilt),
+    row<IMG_EFFECT_ADD_NOISE, AddNoiseParams>(kChainStep, [](auto& p, auto& r) {
+      return IMGAddNoisePrep(r.type, p.noiseKind, p.colorMode, p.level, p.density, p.color, r.context);
+    }),
 
     // Blur
     row<IMG_EFFECT_GAUSSIAN_BLUR, GaussianBlurParams>(kPlain, kNotBuilt),

@@ -159,10 +159,34 @@ struct PixelateParams {
   int32_t centreY = 0;
 };
 
+// ---- Add noise ------------------------------------------------------------------------------------------------------
+
+/// How the amounts of noise are spread. Any other value gives spikes.
+enum IMG_NOISE_KIND : int {
+  IMG_NOISE_GAUSSIAN = 0,  ///< Normally, with a standard deviation of about a third of the largest.
+  IMG_NOISE_SPIKE = 1,     ///< 0, but for one in twelve that is the largest, up or down.
+  IMG_NOISE_UNIFORM = 2,   ///< Evenly.
+};
+
+/// What an amount does to a pixel. Any other value counts as the first.
+enum IMG_NOISE_COLOR_MODE : int {
+  IMG_NOISE_COLOR_INTENSITY = 0,  ///< It is added to all samples; in a Lab image, to L.
+  IMG_NOISE_COLOR_RANDOM = 1,     ///< Each sample has one of its own added.
+  IMG_NOISE_COLOR_SINGLE = 2,     ///< Its size, out of 255, pulls the pixel towards the noise colour.
+};
+
 struct AddNoiseParams {
-  int32_t noiseKind = 0;
-  int32_t colorMode = 2;
+  int32_t noiseKind = IMG_NOISE_GAUSSIAN;
+  int32_t colorMode = IMG_NOISE_COLOR_SINGLE;
   int32_t level = 50;
   int32_t density = 50;
   CLR_COLORSPEC color = {CLR_RGB};
 };
+
+/// Changes about `density` percent of the pixels (1..100) by random amounts of up to `level` percent of 128 (0..100).
+/// The noise repeats from run to run as long as the processor count and the rectangle stay the same. It serves the
+/// types with byte samples, and has no alpha form.
+///
+/// Kept for compatibility: the pull towards `color` divides by 256, so that even an amount of 0 turns 255 into 254.
+ZEB_API IMGMAPPARAMS* IMGAddNoisePrep(unsigned imageType, int noiseKind, int colorMode, int level, int density,
+                                      CLR_COLORSPEC color, const ColorSystem::ColorContext& context);
