@@ -133,7 +133,10 @@ constexpr NumberedEffect kEffects[] = {
     // Rank order, pixelate and noise
     row<IMG_EFFECT_MEDIAN, MedianParams>(kPlain, kNotBuilt),
     row<IMG_EFFECT_DUST_SCRATCH, DustScratchParams>(kPlain, kNotBuilt),
-    row<IMG_EFFECT_PIXELATE, PixelateParams>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_PIXELATE, PixelateParams>(kPlain, [](auto& p, auto& r) {
+      return IMGPixelatePrep(r.type, p.mode, p.width, p.height, p.opacity, p.centreX, p.centreY,
+                             r.source ? RIPGetPalette(r.source) : nullptr);
+    }),
     row<IMG_EFFECT_ADD_NOISE, AddNoiseParams>(kChainStep, [](auto& p, auto& r) {
       return IMGAddNoisePrep(r.type, p.noiseKind, p.colorMode, p.level, p.density, p.color, r.context);
     }),

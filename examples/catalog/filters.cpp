@@ -14,6 +14,13 @@ Entry byteFilter(std::string name, double budget, std::function<IMGMAPPARAMS*(Ca
   return {.name = std::move(name), .prepare = std::move(prepare), .budget = budget};
 }
 
+Entry pixelation(std::string name, double budget, IMG_PIXELATE_MODE mode, int width, int height, int opacity) {
+  const auto prepare = [=](Call& c) {
+    return IMGPixelatePrep(c.type, mode, width, height, opacity, c.width / 2, c.height / 2, RIPGetPalette(c.source));
+  };
+  return {.name = std::move(name), .prepare = prepare, .alpha = Alpha::kProcessed, .budget = budget};
+}
+
 Entry noiseEffect(std::string name, IMG_NOISE_KIND kind, IMG_NOISE_COLOR_MODE colorMode, int level) {
   return {.name = std::move(name),
           .prepare = [=](Call& c) { return IMGAddNoisePrep(c.type, kind, colorMode, level, 50, {CLR_RGB}, c.context); },
@@ -46,6 +53,9 @@ Family filterFamily() {
        .prepare = [](Call& c) { return IMGEmbossPrep(c.type, 3, 150, 130, IMG_EMBOSS_ON_GRAY, {}, c.context); },
        .alpha = Alpha::kProcessed,
        .budget = 4},
+      pixelation("pixelate", 2, IMG_PIXELATE_SQUARE, 10, 10, 100),
+      pixelation("pixelate_rectangular", 2, IMG_PIXELATE_RECTANGULAR, 24, 7, 70),
+      pixelation("pixelate_circular", 30, IMG_PIXELATE_CIRCULAR, 10, 10, 100),
       noiseEffect("add_noise", IMG_NOISE_GAUSSIAN, IMG_NOISE_COLOR_SINGLE, 80),
       noiseEffect("add_noise_uniform", IMG_NOISE_UNIFORM, IMG_NOISE_COLOR_RANDOM, 50),
       noiseEffect("add_noise_spike", IMG_NOISE_SPIKE, IMG_NOISE_COLOR_INTENSITY, 100),

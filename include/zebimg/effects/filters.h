@@ -150,14 +150,36 @@ struct DustScratchParams {
   int32_t threshold = 127;
 };
 
+// ---- Pixelate -------------------------------------------------------------------------------------------------------
+
+/// The shape of the cells, and what `width` and `height` mean for it.
+enum IMG_PIXELATE_MODE : int {
+  IMG_PIXELATE_SQUARE = 0,       ///< `width` pixels a side.
+  IMG_PIXELATE_RECTANGULAR = 1,  ///< `width` by `height` pixels.
+  IMG_PIXELATE_CIRCULAR = 2,     ///< Sectors of about 0.8 x `width` degrees, of rings that are `height` pixels wide.
+};
+
 struct PixelateParams {
-  int32_t mode = 0;
+  int32_t mode = IMG_PIXELATE_SQUARE;
   int32_t width = 10;
   int32_t height = 10;
   int32_t opacity = 100;
   int32_t centreX = 0;
   int32_t centreY = 0;
 };
+
+/// Lays cells of one colour over the picture at `opacity` percent (1..100). `width` and `height` are 1..1000, and no
+/// more than the source bounds'. It serves the types with byte samples. With alpha, the cells' alpha is laid over the
+/// source's in the same way, and transparent pixels do not count towards a cell's colour.
+///
+/// Squares and rectangles start at the bottom-left corner of the source bounds and take the average of their pixels.
+/// Circular cells lie about the centre (source coordinates, anywhere), take the mean of three samples and have smooth
+/// edges; they are computed on the calling thread.
+///
+/// A paletted image is averaged through `palette`, which it must be given and which must outlive the prepared effect;
+/// other types ignore it. By number it is the source's.
+ZEB_API IMGMAPPARAMS* IMGPixelatePrep(unsigned imageType, int mode, int width, int height, int opacity, int centreX,
+                                      int centreY, __RPALETTE* palette);
 
 // ---- Add noise ------------------------------------------------------------------------------------------------------
 
