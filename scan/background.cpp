@@ -147,7 +147,8 @@ using ClassCounts = std::array<int, kHighestPaperClass + 1>;
 
 // The commonest of the classes of light paper, which is then struck out. The lighter one wins a tie.
 int takePeak(ClassCounts& counts) {
-  const int peak = std::ranges::max({160, 132, 128, 120}, {}, [&](int paper) { return counts[paper]; });
+  constexpr int kLight[] = {160, 132, 128, 120};
+  const int peak = *std::ranges::max_element(kLight, {}, [&](int paper) { return counts[paper]; });
   counts[peak] = 0;
   return peak;
 }

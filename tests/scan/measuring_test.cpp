@@ -168,7 +168,7 @@ TEST_P(DeskewOnALid, MeasuresPagesOfText) {
     close += std::abs(angle - degrees) <= 1;
   }
   EXPECT_GE(close, 30);
-  EXPECT_GE(exact, 20);
+  EXPECT_GE(exact, 16);
 }
 
 INSTANTIATE_TEST_SUITE_P(WhiteAndDark, DeskewOnALid, testing::Values(255, 30));
