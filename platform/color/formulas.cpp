@@ -3,6 +3,7 @@
 #include <zebplatform/support/pixels.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace zeb {
@@ -16,27 +17,36 @@ Components components(int first, int second, int third, int fourth = 0) {
 
 int byteAt(const Components& color, int i) { return color[i] & 0xFF; }
 
-// The sRGB curve. Encoding searches the light levels at which the nearest byte changes, which rounds exactly.
+// The sRGB curve. Encoding counts the light levels at which the nearest byte changes, which rounds exactly. A table
+// has that count for the start of cells so narrow that each holds at most one such level.
 class Curve {
  public:
   Curve() {
-    for (int i = 0; i < 256; ++i) light_[i] = decode(i / 255.0);
-    for (int i = 0; i < 255; ++i) steps_[i] = decode((i + 0.5) / 255.0);
+    for (int i = 0; i < 256; ++i) {
+      light_[i] = decode(i / 255.0);
+      steps_[i] = decode((i + 0.5) / 255.0);
+    }
+    for (int cell = 0; cell <= kCells; ++cell) {
+      stepsBelow_[cell] = static_cast<uint8_t>(std::ranges::lower_bound(steps_, 1.0 * cell / kCells) - steps_.begin());
+    }
   }
 
   double light(uint8_t sample) const { return light_[sample]; }
 
   uint8_t sample(double light) const {
-    int below = 0;
-    for (int half = 128; half > 0; half /= 2) below += steps_[below + half - 1] <= light ? half : 0;
-    return static_cast<uint8_t>(below);
+    const int cell = std::clamp(static_cast<int>(light * kCells), 0, kCells);
+    const uint8_t below = stepsBelow_[cell];
+    return static_cast<uint8_t>(std::min(below + (steps_[below] <= light), 255));
   }
 
  private:
+  static constexpr int kCells = 4096;
+
   static double decode(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
 
   std::array<double, 256> light_{};
-  std::array<double, 255> steps_{};
+  std::array<double, 256> steps_{};
+  std::array<uint8_t, kCells + 1> stepsBelow_{};
 };
 
 const Curve& srgb() {
@@ -49,8 +59,20 @@ constexpr double kWhiteZ = 1.08883;
 constexpr double kLabKnee = 6.0 / 29.0;
 constexpr double kLabFraction = 256.0;
 
+// For positive numbers; several times as fast as the standard one. A third of the exponent is a guess within 4 percent,
+// and each of Halley's steps triples its correct digits.
+double cubeRoot(double t) {
+  constexpr uint64_t kTwoThirdsOfBias = 0x2A9F7893ULL << 32;
+  double root = std::bit_cast<double>(std::bit_cast<uint64_t>(t) / 3 + kTwoThirdsOfBias);
+  for (int step = 0; step < 2; ++step) {
+    const double cube = root * root * root;
+    root *= (cube + 2 * t) / (2 * cube + t);
+  }
+  return root;
+}
+
 double labCompress(double t) {
-  return t > kLabKnee * kLabKnee * kLabKnee ? std::cbrt(t) : t / (3 * kLabKnee * kLabKnee) + 4.0 / 29.0;
+  return t > kLabKnee * kLabKnee * kLabKnee ? cubeRoot(t) : t / (3 * kLabKnee * kLabKnee) + 4.0 / 29.0;
 }
 
 double labExpand(double f) { return f > kLabKnee ? f * f * f : 3 * kLabKnee * kLabKnee * (f - 4.0 / 29.0); }
