@@ -9,6 +9,7 @@
 
 #include <zebplatform/support/hot_loop.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -109,6 +110,7 @@ class Scaling {
         offset_(static_cast<Number>(offset * kByteStep<Sample>)),
         roundsDown_(std::has_single_bit(static_cast<uint64_t>(divisor))) {}
 
+  bool onlyClamps() const { return divisor_ == 1 && offset_ == 0; }
   Sample operator()(Number sum) const { return saturate<Sample>(quotient(sum, divisor_, roundsDown_) + offset_); }
 
  private:
@@ -118,18 +120,25 @@ class Scaling {
 
 template <class Sample, class Sum>
 ZEB_HOT_LOOP void scaleSums(Sample* __restrict out, std::span<const Sum> sums, Scaling<Sample, Exact<Sum>> scaling) {
-  for (size_t i = 0; i < sums.size(); ++i) out[i] = scaling(sums[i]);
+  if (scaling.onlyClamps()) {
+    std::ranges::transform(sums, out, [](Sum sum) { return saturate<Sample>(sum); });
+  } else {
+    std::ranges::transform(sums, out, scaling);
+  }
 }
 
-// The same for sums of colour times alpha, which are first brought back to the scale of plain sums. A pixel whose alpha
-// sum is not positive gets a meaningless value.
-template <class Sample, int Planes, class Sum>
-ZEB_HOT_LOOP void scaleWeightedSums(Sample* __restrict out, const Sum* sums, std::span<const Sum> alphaSums,
+// The same for sums of colour times alpha, which their alpha sums first bring back to the scale of plain sums.
+template <class Sample, class Sum>
+ZEB_HOT_LOOP void scaleWeightedSums(Sample* __restrict out, std::span<const Sum> sums, const Sum* alphaSums,
                                     Exact<Sum> kernelSum, Scaling<Sample, Exact<Sum>> scaling) {
+  for (size_t i = 0; i < sums.size(); ++i) out[i] = scaling(quotient<Exact<Sum>>(sums[i] * kernelSum, alphaSums[i]));
+}
+
+// Gives each sample its pixel's alpha sum. One that is not positive becomes 1: that pixel is filled in afterwards.
+template <int Planes, class Sum>
+ZEB_HOT_LOOP void spreadOverPlanes(Sum* __restrict out, std::span<const Sum> alphaSums) {
   for (size_t x = 0; x < alphaSums.size(); ++x) {
-    const Exact<Sum> alphaSum = alphaSums[x] > 0 ? alphaSums[x] : 1;
-    for (size_t p = 0; p < Planes; ++p)
-      out[x * Planes + p] = scaling(quotient(sums[x * Planes + p] * kernelSum, alphaSum));
+    for (size_t p = 0; p < Planes; ++p) out[x * Planes + p] = alphaSums[x] > 0 ? alphaSums[x] : 1;
   }
 }
 
@@ -202,15 +211,13 @@ OwnedBlock timesAlpha(const ConstBlock& colors, const ConstBlock& alpha) {
 
 // Where the alpha sum is not positive there is no weighted mean. Such a pixel keeps its colour if it stays visible, and
 // sharpen's kernel sees to it that it does not.
-template <class Sum>
-void fillUnweighted(const TileGroup& group, const Block& dstAlpha, int y, std::span<const Sum> alphaSums, bool clears) {
-  for (int x = group.dst.rect.left; const Sum alphaSum : alphaSums) {
-    if (alphaSum <= 0) {
-      uint8_t& alpha = *dstAlpha.at(x, y);
-      if (clears) alpha = 0;
-      for (int i = 0; i < group.dst.pixelBytes; ++i) group.dst.at(x, y)[i] = alpha ? group.src.at(x, y)[i] : 0;
-    }
-    ++x;
+template <int Planes, class Sample, class Sum>
+void fillUnweighted(Sample* out, uint8_t* outAlpha, const Sample* source, std::span<const Sum> alphaSums, bool clears) {
+  for (size_t x = 0; x < alphaSums.size(); ++x) {
+    if (alphaSums[x] > 0) continue;
+    if (clears) outAlpha[x] = 0;
+    const bool isVisible = outAlpha[x] > 0;
+    for (size_t p = 0; p < Planes; ++p) out[x * Planes + p] = isVisible ? source[x * Planes + p] : 0;
   }
 }
 
@@ -223,16 +230,20 @@ void convolveWeighted(const TileGroup& group, const TileGroup& alpha, const IMGK
   const Scaling<Sample, Exact<Sum>> colorScaling(params.divisor, params.offset);
   const Scaling<uint8_t, Exact<Sum>> alphaScaling(params.kernelSum, 0);
   const Blend blend(params, sizeof(Sample) == 1);
+  std::vector<Sum> sampleWeights(area.width() * Planes);
 
   for (int y = area.bottom; y <= area.top; ++y) {
+    const std::span outAlpha = alpha.dst.row(y);
     const std::span weights = alphaSums.row(y);
-    scaleSums(alpha.dst.row(y).data(), weights, alphaScaling);
-    blendWithSource(alpha.dst.row(y), alpha.sourceRow(y).data(), blend);
+    scaleSums(outAlpha.data(), weights, alphaScaling);
+    blendWithSource(outAlpha, alpha.sourceRow(y).data(), blend);
 
     const std::span out = samplesOf<Sample>(group.dst.row(y));
-    scaleWeightedSums<Sample, Planes>(out.data(), colorSums.row(y).data(), weights, params.kernelSum, colorScaling);
-    blendWithSource(out, samplesOf<Sample>(group.sourceRow(y)).data(), blend);
-    fillUnweighted(group, alpha.dst, y, weights, params.isSharpen);
+    const Sample* source = samplesOf<Sample>(group.sourceRow(y)).data();
+    spreadOverPlanes<Planes>(sampleWeights.data(), weights);
+    scaleWeightedSums(out.data(), colorSums.row(y), sampleWeights.data(), params.kernelSum, colorScaling);
+    blendWithSource(out, source, blend);
+    fillUnweighted<Planes>(out.data(), outAlpha.data(), source, weights, params.isSharpen);
   }
 }
 
