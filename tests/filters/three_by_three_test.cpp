@@ -64,7 +64,7 @@ TEST(ThreeByThree, SmoothAndSoftenMoveTowardTheirMeans) {
 TEST(ThreeByThree, DirectionalFiltersTakeTheFirstOfTheNearestOrFarthestLines) {
   const auto meanOfLine = [](const Nine& w, int sign) {
     const auto mean = [&](int end) { return (w[end] + w[kCentre] + w[8 - end]) / 3; };
-    return std::ranges::min({mean(0), mean(1), mean(2), mean(3)}, {},
+    return std::ranges::min(std::array{mean(0), mean(1), mean(2), mean(3)}, {},
                             [&](int m) { return sign * std::abs(m - w[kCentre]); });
   };
   EXPECT_TRUE(follows(IMGCnvDirectionalSmoothPrep(R_IMG_RGB, 83),
