@@ -1,8 +1,7 @@
 // Blocks from one image type to another.
 
-#include <zebplatform/support/pixels.h>
-
 #include "platform/raster/bits.h"
+#include "platform/raster/dither.h"
 #include "platform/raster/row_reader.h"
 #include "platform/raster/transfer.h"
 
@@ -39,11 +38,9 @@ bool convertToBits(const _RS& state, _RIMAGE& dst, const _RIMAGE& src, const Tra
 
 bool convertToIndices(const _RS& state, _RIMAGE& dst, const _RIMAGE& src, const Transfer& blocks) {
   std::vector<uint8_t> indices(blocks.dstRect.width());
+  const std::unique_ptr<Ditherer> ditherer = makeDitherer(state.renderType, *dst.palette, blocks.dstRect.width());
   return convertRows(state, src, blocks, R_IMG_RGB, [&](const tagRECT& row, const uint8_t* rgb) {
-    for (uint8_t& index : indices) {
-      index = static_cast<uint8_t>(RIPGetNearestPalIndex(dst.palette, rgb[kRed], rgb[kGreen], rgb[kBlue]));
-      rgb += 3;
-    }
+    ditherer->render(indices, rgb, row.left, row.bottom);
     writePixels(dst, row, indices.data(), 0);
   });
 }
@@ -59,6 +56,10 @@ bool convert(const _RS& state, _RIMAGE& dst, const _RIMAGE& src, const Transfer&
 }  // namespace zeb
 
 using namespace zeb;
+
+void RIPSetRenderType(_RS* state, int type) {
+  if (state) state->renderType = type;
+}
 
 int RIPConvertImageToImage(const _RS* state, _RIMAGE* dst, int dstX, int dstY, const _RIMAGE* src, int srcX, int srcY,
                            int width, int height) {

@@ -1,19 +1,40 @@
 #include <zebplatform/support/pixels.h>
 
-#include <algorithm>
-#include <climits>
-
 #include "platform/raster/image.h"
+#include "platform/raster/palette_search.h"
 
 namespace zeb {
 namespace {
 
-// The count is a public field, so it is not taken on trust.
-int entryCount(const __RPALETTE* palette) {
-  return palette ? std::clamp<int>(palette->count, 0, RIP_MAX_PALETTE_ENTRIES) : 0;
+bool hasEntry(const __RPALETTE* palette, int index) { return palette && index >= 0 && index < entryCount(*palette); }
+
+__RPALETTE grayPalette() {
+  __RPALETTE palette{};
+  for (int level = 0; level < 256; ++level) appendEntry(palette, {level, level, level});
+  return palette;
 }
 
-bool hasEntry(const __RPALETTE* palette, int index) { return index >= 0 && index < entryCount(palette); }
+__RPALETTE uniformPalette() {
+  constexpr int kGraySteps = 45;  // Every ninth is in the cube already.
+  __RPALETTE palette{};
+  for (int i = 0; i < 6 * 6 * 6; ++i) appendEntry(palette, {i % 6 * 51, i / 6 % 6 * 51, i / 36 * 51});
+  for (int step = 0; step < kGraySteps; ++step) {
+    const int level = step * 255 / kGraySteps;
+    if (level % 51 != 0) appendEntry(palette, {level, level, level});
+  }
+  return palette;
+}
+
+__RPALETTE basicPalette() {
+  __RPALETTE palette{};
+  const auto appendCorner = [&](int bits, int level) {
+    appendEntry(palette, {(bits >> 2 & 1) * level, (bits >> 1 & 1) * level, (bits & 1) * level});
+  };
+  for (int bits = 0; bits < 8; ++bits) appendCorner(bits, 128);
+  appendEntry(palette, {192, 192, 192});
+  for (int bits = 1; bits < 8; ++bits) appendCorner(bits, 255);
+  return palette;
+}
 
 }  // namespace
 }  // namespace zeb
@@ -21,8 +42,15 @@ bool hasEntry(const __RPALETTE* palette, int index) { return index >= 0 && index
 using namespace zeb;
 
 __RPALETTE* RIPCreatePalette(int kind, int count) {
-  if (kind != RIP_PALETTE_CUSTOM || count < 1 || count > RIP_MAX_PALETTE_ENTRIES) return nullptr;
-  return new (std::nothrow) __RPALETTE{static_cast<int16_t>(count), {}};
+  switch (kind) {
+    case RIP_PALETTE_GRAYS: return new (std::nothrow) __RPALETTE(grayPalette());
+    case RIP_PALETTE_UNIFORM: return new (std::nothrow) __RPALETTE(uniformPalette());
+    case RIP_PALETTE_BASIC: return new (std::nothrow) __RPALETTE(basicPalette());
+    case RIP_PALETTE_CUSTOM:
+      if (count < 1 || count > RIP_MAX_PALETTE_ENTRIES) return nullptr;
+      return new (std::nothrow) __RPALETTE{static_cast<int16_t>(count), {}};
+    default: return nullptr;
+  }
 }
 
 __RPALETTE* RIPDuplicatePalette(const __RPALETTE* palette) {
@@ -51,13 +79,7 @@ int RIPSetPaletteEntry(__RPALETTE* palette, int index, uint8_t red, uint8_t gree
 }
 
 int RIPGetNearestPalIndex(const __RPALETTE* palette, uint8_t red, uint8_t green, uint8_t blue) {
-  int best = INT_MAX & ~0xFF;  // The distance above the index, so that one minimum finds both.
-  for (int i = 0; i < entryCount(palette); ++i) {
-    const uint8_t* entry = &palette->entries[3 * i];
-    const int dr = entry[kRed] - red, dg = entry[kGreen] - green, db = entry[kBlue] - blue;
-    best = std::min(best, (dr * dr + dg * dg + db * db) << 8 | i);
-  }
-  return best & 0xFF;
+  return palette ? nearestEntry(*palette, {blue, green, red}) : 0;
 }
 
 __RPALETTE* RIPGetPalette(const _RIMAGE* image) { return image->palette; }

@@ -6,6 +6,7 @@
 struct _RS {
   ColorSystem::ColorContext context;
   int stretchMode = RIP_STRETCH_NEAREST;
+  int renderType = RIP_RENDER_NEAREST;
 };
 
 namespace zeb {

@@ -18,10 +18,20 @@ enum RIP_STRETCH_MODE : int {
   RIP_STRETCH_SMOOTH = 2,   ///< Averages areas when shrinking and interpolates when enlarging, centred.
 };
 
+/// How a conversion to a paletted image renders the colours that the palette lacks.
+enum RIP_RENDER_TYPE : int {
+  RIP_RENDER_NEAREST = 1,          ///< The nearest entry. The default, and what an unknown type means.
+  RIP_RENDER_FLOYD_STEINBERG = 2,  ///< Error diffusion to four neighbours: the finest grain.
+  RIP_RENDER_ORDERED = 3,          ///< An 8 x 8 pattern that is fixed to the destination.
+  RIP_RENDER_STUCKI = 7,           ///< Error diffusion to twelve neighbours, mostly the near ones.
+  RIP_RENDER_JARVIS = 8,           ///< Error diffusion to twelve neighbours, more evenly: the coarsest grain.
+};
+
 /// A render state holds the settings of the operations below; they take null for the defaults. `context` may be null.
 ZEB_API _RS* RIPCreateRS(const ColorSystem::ColorContext* context);
 ZEB_API void RIPDestroyRS(_RS* state);
 ZEB_API void RIPSetStretchMode(_RS* state, int mode);
+ZEB_API void RIPSetRenderType(_RS* state, int type);
 
 /// Copies a block onto a block, scaling if their sizes differ. The images must have pixels of one size (for scaling:
 /// of the same samples); they may be the same image, and the blocks may overlap. What falls outside either image is
