@@ -43,16 +43,6 @@ void IMGSetPaletteFromImage(__RPALETTE& palette, const _RIMAGE* image) {
   require(RIPGetImageDataEx(image, 0, 0, RIPGetWidth(image), 1, 0, palette.entries));
 }
 
-// Gives `dst` a palette of its own in place of the one that it shares with `src`.
-void separatePalettes(_RIMAGE* dst, _RIMAGE* src) {
-  PaletteHandle copy(require(RIPDuplicatePalette(RIPGetPalette(src))));
-  if (dst != src && RIPGetPaletteOwnership(dst)) {
-    RIPSetPaletteOwnership(dst, 0);
-    RIPSetPaletteOwnership(src, 1);
-  }
-  attachPalette(dst, std::move(copy));
-}
-
 // Runs the effect on the source's palette, as an RGB image of one row.
 int runOnPalette(EFFECT_DATA run, const CLR_COLORSPEC& color, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
   const __RPALETTE* from = RIPGetPalette(run.srcImage);
@@ -67,7 +57,7 @@ int runOnPalette(EFFECT_DATA run, const CLR_COLORSPEC& color, IMGMAPPARAMS* effe
   const int result = IMGDoImageEx(&paletteRun, effect, progress);
   if (result == IMG_ERR_UNSUPPORTED) return result;
 
-  if (to == from) separatePalettes(run.dstImage, run.srcImage);
+  if (to == from) giveDestinationPalette(run, *from);
   require(blitRun(run, RIP_ROP_COPY_RAW) == IMG_OK);
   IMGSetPaletteFromImage(*RIPGetPalette(run.dstImage), entries.get());
   return result;

@@ -11,6 +11,7 @@
 
 #include "engine/chain.h"
 #include "engine/prepared.h"
+#include "engine/tone_tables.h"
 
 namespace zeb {
 namespace {
@@ -89,13 +90,27 @@ constexpr NumberedEffect kEffects[] = {
     row<IMG_EFFECT_INVERT, InvertParams>(kOnPalette, [](auto&, auto& r) {
       return IMGInvertPrep(r.type);
     }),
-    row<IMG_EFFECT_LEVELS, LevelsParams>(kOnPalette, kNotBuilt),
-    row<IMG_EFFECT_SAMPLE_TARGET, SampleTargetParams>(kOnPalette, kNotBuilt),
-    row<IMG_EFFECT_TONE_MAP, ToneMapParams>(kOnPalette, kNotBuilt),
-    row<IMG_EFFECT_THRESHOLD, ThresholdParams>(kPlain, kNotBuilt),
-    row<IMG_EFFECT_EXPOSURE, ExposureParams>(kPlain, kNotBuilt),
-    row<IMG_EFFECT_GRADIENT_MAP, GradientMapLensParams>(kOnPalette, kNotBuilt),
-    row<IMG_EFFECT_CONVERT_TO_PALETTED, IMG_CONVERTTOPALETTED_PARAMS>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_LEVELS, LevelsParams>(kOnPalette, [](auto& p, auto& r) {
+      return prepareLevels(p, r);
+    }),
+    row<IMG_EFFECT_SAMPLE_TARGET, SampleTargetParams>(kOnPalette, [](auto& p, auto& r) {
+      return prepareSampleTarget(p, r);
+    }),
+    row<IMG_EFFECT_TONE_MAP, ToneMapParams>(kOnPalette, [](auto& p, auto& r) {
+      return IMGEqualizePrep(r.type, p.table);
+    }),
+    row<IMG_EFFECT_THRESHOLD, ThresholdParams>(kPlain, [](auto& p, auto& r) {
+      return IMGThresholdPrep(r.type, p.channel, p.mode, p.low, p.threshold, p.high, p.table);
+    }),
+    row<IMG_EFFECT_EXPOSURE, ExposureParams>(kPlain, [](auto& p, auto& r) {
+      return IMGExposurePrep(r.type, p.level);
+    }),
+    row<IMG_EFFECT_GRADIENT_MAP, GradientMapLensParams>(kOnPalette, [](auto& p, auto& r) {
+      return IMGGradientMapLensPrep(r.type, &p);
+    }),
+    row<IMG_EFFECT_CONVERT_TO_PALETTED, IMG_CONVERTTOPALETTED_PARAMS>(kPlain, [](auto& p, auto& r) {
+      return IMGConvertToPalettedPrep(r.type, &p);
+    }),
 
     // Colour
     row<IMG_EFFECT_HSL_EXTENDED, HSLExtendedParams>(kOnPalette | kChainStep, kNotBuilt),

@@ -53,6 +53,16 @@ bool convertBlock(const ColorSystem::ColorContext& context, const ConstBlock& fr
       RIPGetColorTypeForImageType(toType), to.stride, to.rect.width(), to.rect.height());
 }
 
+void giveDestinationPalette(const EFFECT_DATA& run, const __RPALETTE& palette) {
+  PaletteHandle copy(require(RIPDuplicatePalette(&palette)));
+  const bool isShared = run.dstImage != run.srcImage && RIPGetPalette(run.dstImage) == RIPGetPalette(run.srcImage);
+  if (isShared && RIPGetPaletteOwnership(run.dstImage)) {
+    RIPSetPaletteOwnership(run.dstImage, 0);
+    RIPSetPaletteOwnership(run.srcImage, 1);
+  }
+  attachPalette(run.dstImage, std::move(copy));
+}
+
 EFFECT_DATA wholeImageRun(_RIMAGE* src, _RIMAGE* dst, const CLR_COLORSPEC& color,
                           const ColorSystem::ColorContext& context) {
   const tagRECT whole = RIPGetImageRect(src);

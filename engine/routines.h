@@ -28,6 +28,10 @@ void IMGColorSpecToPlanes(const ColorSystem::ColorContext& context, const CLR_CO
 [[nodiscard]] bool convertBlock(const ColorSystem::ColorContext& context, const ConstBlock& from, unsigned fromType,
                                 const Block& to, unsigned toType);
 
+/// Gives the run's destination a copy of `palette` for its own. A palette that it shared with the source stays with
+/// that.
+void giveDestinationPalette(const EFFECT_DATA& run, const __RPALETTE& palette);
+
 /// A run from the whole of one image to the whole of another.
 EFFECT_DATA wholeImageRun(_RIMAGE* src, _RIMAGE* dst, const CLR_COLORSPEC& color,
                           const ColorSystem::ColorContext& context);

@@ -5,11 +5,24 @@
 #include <cstdint>
 
 #include "engine/prepared.h"
+#include "engine/tile_group.h"
 
 namespace zeb {
 
 /// The curves in the order of their tables.
 enum Curve { kRedCurve, kGreenCurve, kBlueCurve };
+
+/// Passes each sample of a group through its channel's curve of 256 bytes; `curves` lie one after the other in logical
+/// order. A 16-bit sample goes by its 8-bit equivalent. Answers `IMG_OK` or `IMG_CANCELLED`.
+int mapThroughCurves(const TileGroup& group, unsigned imageType, const uint8_t* curves, IMGPROGRESS* progress);
+
+/// The same with one curve for all channels.
+int mapThroughOneCurve(const TileGroup& group, unsigned imageType, const uint8_t* curve, IMGPROGRESS* progress);
+
+/// The types whose samples are amounts of light or ink: all but the paletted and the one-bit type.
+constexpr bool hasContinuousTone(unsigned type) {
+  return has16BitSamples(type) || (hasByteSamples(type) && type != R_IMG_PALETTED);
+}
 
 /// Gives the record its zero-filled tables, one after the other with an entry for each sample value, and the worker.
 void* IMGXlateCreateParams(PreparedEffect& effect);

@@ -61,6 +61,7 @@ enum IMG_EFFECT : int {
   IMG_EFFECT_MINIMUM = 57,
   IMG_EFFECT_DEINTERLACE = 68,
   IMG_EFFECT_SCAN_MOIRE = 79,
+  IMG_EFFECT_LOCAL_EQUALIZE = 121,
 };
 
 /// A new parameter record with the effect's defaults; null for a number that is not served, or when memory runs out.
