@@ -113,14 +113,30 @@ constexpr NumberedEffect kEffects[] = {
     }),
 
     // Colour
-    row<IMG_EFFECT_HSL_EXTENDED, HSLExtendedParams>(kOnPalette | kChainStep, kNotBuilt),
-    row<IMG_EFFECT_DESATURATE, DesaturateParams>(kOnPalette, kNotBuilt),
-    row<IMG_EFFECT_SELECTIVE_COLOR, SelectiveColorParams>(kOnPalette, kNotBuilt),
-    row<IMG_EFFECT_REPLACE_COLORS, ReplaceColorsParams>(kOnPalette, kNotBuilt),
-    row<IMG_EFFECT_BW_LENS, BWLensParams>(kOnPalette, kNotBuilt),
-    row<IMG_EFFECT_CHANNEL_MIXER, ChannelMixerParams>(kOnPalette, kNotBuilt),
-    row<IMG_EFFECT_PHOTO_FILTER, PhotoFilterParams>(kOnPalette, kNotBuilt),
-    row<IMG_EFFECT_VIBRANCE, VibranceParams>(kOnPalette, kNotBuilt),
+    row<IMG_EFFECT_HSL_EXTENDED, HSLExtendedParams>(kOnPalette | kChainStep, [](auto& p, auto& r) {
+      return IMGAdjustHSLExPrep(r.type, p.hue, p.saturation, p.lightness);
+    }),
+    row<IMG_EFFECT_DESATURATE, DesaturateParams>(kOnPalette, [](auto&, auto& r) {
+      return IMGDesaturatePrep(r.type);
+    }),
+    row<IMG_EFFECT_SELECTIVE_COLOR, SelectiveColorParams>(kOnPalette, [](auto& p, auto& r) {
+      return IMGSelectiveColorPrep(r.type, p.cyan, p.magenta, p.yellow, p.black, p.mode);
+    }),
+    row<IMG_EFFECT_REPLACE_COLORS, ReplaceColorsParams>(kOnPalette, [](auto& p, auto& r) {
+      return IMGReplaceColorsPrep(r.type, p.from, p.to, p.tolerance, p.skipNeutral, p.direct, r.context);
+    }),
+    row<IMG_EFFECT_BW_LENS, BWLensParams>(kOnPalette, [](auto& p, auto& r) {
+      return IMGBWLensPrep(r.type, &p);
+    }),
+    row<IMG_EFFECT_CHANNEL_MIXER, ChannelMixerParams>(kOnPalette, [](auto& p, auto& r) {
+      return IMGChannelMixerPrep(r.type, &p);
+    }),
+    row<IMG_EFFECT_PHOTO_FILTER, PhotoFilterParams>(kOnPalette, [](auto& p, auto& r) {
+      return IMGPhotoFilterPrep(r.type, &p);
+    }),
+    row<IMG_EFFECT_VIBRANCE, VibranceParams>(kOnPalette, [](auto& p, auto& r) {
+      return IMGVibrancePrep(r.type, &p);
+    }),
 
     // Filters
     row<IMG_EFFECT_USER_KERNEL, UserKernelParams>(kChainStep, [](auto& p, auto& r) {

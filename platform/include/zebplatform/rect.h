@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
+struct tagPOINT {
+  int32_t x;
+  int32_t y;
+
+  constexpr bool operator==(const tagPOINT&) const = default;
+};
+
 /// A rectangle of pixels, inclusive on all sides. y grows upward, so `top >= bottom` unless it is empty.
 ///
 /// The arithmetic here is for rectangles of an image's magnitude. Cut one that comes from outside down to an image

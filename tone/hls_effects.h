@@ -1,0 +1,65 @@
+// What the effects that work in HLS have in common: their three image types, and the steps of an HSL adjustment.
+#pragma once
+
+#include "engine/hls.h"
+#include "engine/prepared.h"
+#include "engine/tile_group.h"
+#include "tone/pixel_batch.h"
+
+namespace zeb {
+
+enum InkOffset { kCyan, kMagenta, kYellow, kBlack };
+
+/// A CMYK pixel's samples in memory order.
+using Inks = std::array<int, 4>;
+
+/// The plain subtractive model, in which black counts towards each ink. It is not the colour layer's.
+template <class Sample>
+constexpr Bgr bgrOfInks(const Inks& inks) {
+  const int paper = kFullScale<Sample> - inks[kBlack];
+  return {std::max(paper - inks[kYellow], 0), std::max(paper - inks[kMagenta], 0), std::max(paper - inks[kCyan], 0)};
+}
+
+/// Its inverse, with as much black as the colour can take.
+template <class Sample>
+constexpr Inks inksOf(const Bgr& color) {
+  const int high = highestOf(color);
+  return {high - color[kRed], high - color[kGreen], high - color[kBlue], kFullScale<Sample> - high};
+}
+
+/// A Prep for RGB, 16-bit RGB and CMYK, which `fill(effect)` completes. On another type the run is refused.
+template <class Fill>
+IMGMAPPARAMS* prepareHlsEffect(unsigned imageType, IMGROWPROC rowProc, Fill&& fill) {
+  return prepare(IMG_EFFECT_NONE, imageType, [&](PreparedEffect& effect) {
+    effect.srcRectProc = IMGSourceRectIdentity;
+    if (effect.refuseUnless(imageType == R_IMG_RGB || imageType == R_IMG_RGB48 || imageType == R_IMG_CMYK)) {
+      effect.rowProc = rowProc;
+    }
+    fill(effect);
+  });
+}
+
+/// Calls `work<Sample, Planes>(out, in)` for each row of a group of one of those types.
+template <class Work>
+[[nodiscard]] int forEachColorRow(const TileGroup& group, unsigned type, const IMGPROGRESS* progress, Work&& work) {
+  return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
+    if (type == R_IMG_RGB48) return work.template operator()<uint16_t, 3>(out, group.sourceRow(y));
+    if (type == R_IMG_CMYK) return work.template operator()<uint8_t, 4>(out, group.sourceRow(y));
+    return work.template operator()<uint8_t, 3>(out, group.sourceRow(y));
+  });
+}
+
+/// `level` moved towards `ceiling` by a positive `amount`, or towards 0 by a negative one; 1024 is the whole way.
+constexpr int moved(int level, int amount, int ceiling = IMG_HLS_MAX) {
+  return level + (amount > 0 ? ceiling - level : level) * amount / IMG_HLS_MAX;
+}
+
+/// A saturation moved likewise. In the tenth next to black and to white both it and its ceiling fade out, since the
+/// least tint there would count as a full colour.
+constexpr int movedSaturation(const Hls& color, int amount) {
+  constexpr int kFade = IMG_HLS_MAX / 10;
+  const int room = std::min(std::min(color.lightness, IMG_HLS_MAX - color.lightness), kFade);
+  return moved(quotient<uint8_t>(room * color.saturation, kFade), amount, quotient<uint8_t>(room * IMG_HLS_MAX, kFade));
+}
+
+}  // namespace zeb
