@@ -162,8 +162,12 @@ constexpr NumberedEffect kEffects[] = {
     }),
 
     // Rank order, pixelate and noise
-    row<IMG_EFFECT_MEDIAN, MedianParams>(kPlain, kNotBuilt),
-    row<IMG_EFFECT_DUST_SCRATCH, DustScratchParams>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_MEDIAN, MedianParams>(kPlain, [](auto& p, auto& r) {
+      return IMGKrnMedianPrep(r.type, p.radius);
+    }),
+    row<IMG_EFFECT_DUST_SCRATCH, DustScratchParams>(kPlain, [](auto& p, auto& r) {
+      return IMGKrnDustScratchPrep(r.type, p.radius, p.threshold);
+    }),
     row<IMG_EFFECT_PIXELATE, PixelateParams>(kPlain, [](auto& p, auto& r) {
       return IMGPixelatePrep(r.type, p.mode, p.width, p.height, p.opacity, p.centreX, p.centreY,
                              r.source ? RIPGetPalette(r.source) : nullptr);

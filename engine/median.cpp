@@ -10,15 +10,9 @@
 namespace zeb {
 namespace {
 
-// These pass by value: the references of std::min and std::max would turn into branches.
-uint8_t lower(uint8_t a, uint8_t b) { return a < b ? a : b; }
-uint8_t higher(uint8_t a, uint8_t b) { return a < b ? b : a; }
-
 struct Sorted {
   Sorted(uint8_t a, uint8_t b, uint8_t c)
-      : low(lower(lower(a, b), c)),
-        middle(higher(lower(a, b), lower(higher(a, b), c))),
-        high(higher(higher(a, b), c)) {}
+      : low(lower(lower(a, b), c)), middle(middleOf(a, b, c)), high(higher(higher(a, b), c)) {}
 
   uint8_t low, middle, high;
 };

@@ -24,7 +24,7 @@ PixelateSettings::PixelateSettings(const IMGMAPPARAMS& effect)
     : mode(effect.effectWords[kMode]),
       width(clampSize(effect.effectWords[kWidth])),
       height(clampSize(effect.effectWords[kHeight])),
-      opacity(clampOpacity(effect.effectWords[kOpacity]) * kFullWeight / 100),
+      opacity(weightOfPercent(clampOpacity(effect.effectWords[kOpacity]))),
       centreX(effect.effectWords[kCentreX]),
       centreY(effect.effectWords[kCentreY]) {}
 

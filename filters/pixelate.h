@@ -7,15 +7,9 @@
 #include <array>
 #include <span>
 
+#include "filters/blend.h"
+
 namespace zeb {
-
-/// A weight that stands for the whole.
-inline constexpr int kFullWeight = 256;
-
-/// `from`, moved towards `to` by `weight` 256ths and rounded down.
-constexpr uint8_t blended(int from, int to, int weight) {
-  return static_cast<uint16_t>(from * (kFullWeight - weight) + to * weight) >> 8;
-}
 
 /// A prepared record's effect words, within their ranges.
 struct PixelateSettings {

@@ -38,11 +38,6 @@ ZEB_HOT_LOOP void addRows(uint32_t* __restrict columns, const ConstBlock strip) 
   }
 }
 
-// `out` may be `from`.
-ZEB_HOT_LOOP void blendRow(std::span<uint8_t> out, const uint8_t* from, const uint8_t* to, int weight) {
-  for (size_t i = 0; i < out.size(); ++i) out[i] = blended(from[i], to[i], weight);
-}
-
 // Calls `work(cell, first, last)` with the number and the columns of each cell of a strip.
 template <class Work>
 void forEachCell(const tagRECT& strip, int cellWidth, Work&& work) {
@@ -100,7 +95,8 @@ void pixelateStrip(const TileGroup& strip, const Grid& grid, Store&& store) {
   }
   std::vector<uint8_t> row(average.size());
   for (int y = area.bottom; y <= area.top; ++y) {
-    blendRow(row, strip.src.at(area.left, y), average.data(), grid.opacity);
+    copy(row, average);
+    blendRow(row, strip.src.at(area.left, y), grid.opacity);
     store(strip.dst.row(y).data(), row);
   }
 }

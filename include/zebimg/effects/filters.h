@@ -141,14 +141,49 @@ enum IMG_EMBOSS_MODE : int { IMG_EMBOSS_ON_SOURCE, IMG_EMBOSS_ON_GRAY, IMG_EMBOS
 ZEB_API IMGMAPPARAMS* IMGEmbossPrep(unsigned imageType, int depth, int level, int direction, int colorMode,
                                     CLR_COLORSPEC color, const ColorSystem::ColorContext& context);
 
+// ---- Rank order -----------------------------------------------------------------------------------------------------
+// These four pick, plane by plane, one of the samples in the square that reaches `radius` pixels (1..20) from each
+// pixel. Beyond the run's `srcRegion` its edge is repeated. They serve the types with byte samples, have no alpha form,
+// and run on the calling thread.
+
+/// Spreads the light parts of the picture (in CMYK, those with the least ink), blended over the source at `percent`
+/// (1..100). Of a Lab image only L is filtered.
+ZEB_API IMGMAPPARAMS* IMGKrnMaximumPrep(unsigned imageType, int radius, int percent);
+
+/// The same for the dark parts.
+ZEB_API IMGMAPPARAMS* IMGKrnMinimumPrep(unsigned imageType, int radius, int percent);
+
 struct MedianParams {
   int32_t radius = 1;
 };
+
+/// Takes the middle sample, which removes specks and keeps edges.
+///
+/// Kept for compatibility: in the first window of each row of a tile group, a column outside the region is replaced by
+/// the first pixel's own and not by the edge's. That shows only where a group starts within `radius` of a side.
+ZEB_API IMGMAPPARAMS* IMGKrnMedianPrep(unsigned imageType, int radius);
 
 struct DustScratchParams {
   int32_t radius = 1;
   int32_t threshold = 127;
 };
+
+/// The median, but only for samples that differ from it by at least `threshold` levels (0..255).
+ZEB_API IMGMAPPARAMS* IMGKrnDustScratchPrep(unsigned imageType, int radius, int threshold);
+
+// ---- FFT filter -----------------------------------------------------------------------------------------------------
+
+/// Passes a ring of spatial frequencies of the source area's brightness, and makes the magnitude of what is left each
+/// pixel's brightness; the ratios of its samples stay. `ringRadius` (0..100) is in percent of half the area's shorter
+/// side, and from 5 on the result is stretched to the full range. `ringSharpness` (0..100) narrows the ring.
+///
+/// It serves RGB, grey and mask images, leaves alpha alone, and runs on the calling thread with 8 bytes for each pixel
+/// of the area, its sides rounded up to powers of two. Other types, and sides above 65536, give `IMG_ERR_MEMORY`.
+/// A run that is cancelled leaves a copy of the source area.
+///
+/// Kept for compatibility: the area is padded with black, which darkens the edges where a side is no power of two.
+/// An area that is one pixel wide or high comes out black.
+ZEB_API IMGMAPPARAMS* IMGFFTPrep(unsigned imageType, int ringRadius, int ringSharpness);
 
 // ---- Pixelate -------------------------------------------------------------------------------------------------------
 

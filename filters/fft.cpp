@@ -1,0 +1,70 @@
+// Radix 2, decimation in time. The rounding of every step shows in the picture, so the speed cannot come from another
+// order of operations; it comes from laying lines side by side, one to each lane of a vector. For the same reason the
+// twiddle factors are not exact, but each stage's are made by repeated rotation in single precision.
+
+#include "filters/fft.h"
+
+#include <zebplatform/support/hot_loop.h>
+
+#include <cmath>
+#include <numbers>
+#include <span>
+
+namespace zeb {
+namespace {
+
+using Points = FourierTransform::Points;
+
+Complex operator*(const Complex& a, const Complex& b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+
+void butterfly(Points& __restrict even, Points& __restrict odd, const Complex twiddle) {
+  for (int lane = 0; lane < FourierTransform::kBatch; ++lane) {
+    const Complex turned = twiddle * Complex{odd.re[lane], odd.im[lane]};
+    odd.re[lane] = even.re[lane] - turned.re;
+    odd.im[lane] = even.im[lane] - turned.im;
+    even.re[lane] += turned.re;
+    even.im[lane] += turned.im;
+  }
+}
+
+// Depth first, so that the short stages run on points that are still in the nearest cache: once a stretch of points
+// is finished that completes a stretch twice as long, its two halves are joined.
+ZEB_HOT_LOOP void joinHalves(std::span<Points> points, const Complex* twiddles) {
+  for (size_t end = 2; end <= points.size(); end += 2) {
+    for (size_t half = 1; (end & half) == 0; half *= 2) {
+      Points* even = &points[end - 2 * half];
+      for (size_t i = 0; i < half; ++i) butterfly(even[i], even[half + i], twiddles[half + i]);
+    }
+  }
+}
+
+}  // namespace
+
+FourierTransform::FourierTransform(int length, Direction direction)
+    : scale_(direction == kInverse ? 1.0f / length : 1), bitReversed_(length), twiddles_(length), batch_(length) {
+  for (int i = 1; i < length; ++i) bitReversed_[i] = (bitReversed_[i / 2] + i % 2 * length) / 2;
+  for (int half = 1; half < length; half *= 2) {
+    const double angle = (direction == kForward ? -std::numbers::pi : std::numbers::pi) / half;
+    const Complex step{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+    twiddles_[half] = {1, 0};
+    for (int i = half + 1; i < 2 * half; ++i) twiddles_[i] = twiddles_[i - 1] * step;
+  }
+}
+
+void FourierTransform::IMGFFT1D(const ComplexLines& lines) {
+  for (int i = 0; i < std::ssize(batch_); ++i) {
+    Points& lanes = batch_[bitReversed_[i]];
+    for (int line = 0; line < lines.count; ++line) {
+      lanes.re[line] = lines.at(line, i).re;
+      lanes.im[line] = lines.at(line, i).im;
+    }
+  }
+  joinHalves(batch_, twiddles_.data());
+  for (int i = 0; i < std::ssize(batch_); ++i) {
+    for (int line = 0; line < lines.count; ++line) {
+      lines.at(line, i) = {batch_[i].re[line] * scale_, batch_[i].im[line] * scale_};
+    }
+  }
+}
+
+}  // namespace zeb

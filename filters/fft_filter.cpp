@@ -1,0 +1,212 @@
+// A band pass in the frequency domain: the brightness is transformed, weighted with a gaussian ring about the zero
+// frequency and transformed back. All of it is in single precision, in an order that the result depends on.
+
+#include <zebimg/effects/filters.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "engine/destination_walk.h"
+#include "engine/prepared.h"
+#include "engine/routines.h"
+#include "filters/fft.h"
+
+namespace zeb {
+namespace {
+
+struct FFTPARAMS final : EFFECTPARAMS {
+  FFTPARAMS(int radius, int sharpness) : ringRadius(radius), ringSharpness(sharpness) {}
+
+  int32_t ringRadius;
+  int32_t ringSharpness;
+};
+
+// A complex number for each pixel of an area, padded with zeros to sides that are powers of two.
+class Field {
+ public:
+  explicit Field(const tagRECT& area)
+      : width(area.width()),
+        height(area.height()),
+        paddedWidth(paddedSide(width)),
+        paddedHeight(paddedSide(height)),
+        stride_(paddedWidth + kRowGap),
+        values_(static_cast<Complex*>(require(std::calloc(stride_ * paddedHeight, sizeof(Complex))))) {}
+
+  Complex* row(int y) const { return values_.get() + y * stride_; }
+  ComplexLines rows(int count) const { return {row(0), count, stride_, 1}; }
+  ComplexLines columns(int count) const { return {row(0), count, 1, stride_}; }
+
+  const int width, height, paddedWidth, paddedHeight;
+
+ private:
+  // Rows that lie a power of two apart would all compete for the same few places in the cache.
+  static constexpr int kRowGap = 8;
+
+  static void release(Complex* values) { std::free(values); }
+
+  static int paddedSide(int side) {
+    require(side <= FourierTransform::kMaxLength);
+    return static_cast<int>(std::bit_ceil(static_cast<unsigned>(side)));
+  }
+
+  std::ptrdiff_t stride_;
+  Handle<Complex, release> values_;
+};
+
+template <int Planes>
+float brightnessOf(const uint8_t* pixel) {
+  return static_cast<float>(std::accumulate(pixel, pixel + Planes, 0)) / Planes;
+}
+
+// Calls `work(pixel, value)` for each pixel of an image's area with the field's value at the same place.
+template <int Planes, class Work>
+void forEachPixel(_RIMAGE* image, const tagRECT& area, RIP_WALK_MODE mode, const Field& field, Work&& work) {
+  for (const Block group : TileWalk(image, area, mode)) {
+    const int width = group.rect.width();
+    for (int y = group.rect.bottom; y <= group.rect.top; ++y) {
+      uint8_t* pixels = group.row(y).data();
+      Complex* values = field.row(y - area.bottom) + (group.rect.left - area.left);
+      for (int x = 0; x < width; ++x) work(pixels + x * Planes, values[x]);
+    }
+  }
+}
+
+int transformLines(const ComplexLines& lines, int length, FourierTransform::Direction direction,
+                   IMGPROGRESS* progress) {
+  FourierTransform transform(length, direction);
+  return forEachStep(0, lines.count - 1, progress, [&](int line) {
+    if (line % FourierTransform::kBatch != 0) return;
+    const int count = std::min(FourierTransform::kBatch, lines.count - line);
+    transform.IMGFFT1D({&lines.at(line, 0), count, lines.lineStep, lines.pointStep});
+  });
+}
+
+// The rows and then the columns, as the first two of `jobs`. On the way in the padding's rows are all zero, and on the
+// way out its columns are not needed.
+int transformField(const Field& field, FourierTransform::Direction direction, IMGPROGRESS* progress, int jobs) {
+  const bool isForward = direction == FourierTransform::kForward;
+  const ComplexLines rows = field.rows(isForward ? field.height : field.paddedHeight);
+  const ComplexLines columns = field.columns(isForward ? field.paddedWidth : field.width);
+  ProgressScope scope(progress, jobs);
+  if (const int result = transformLines(rows, field.paddedWidth, direction, progress); result != IMG_OK) return result;
+  scope.advance();
+  return transformLines(columns, field.paddedHeight, direction, progress);
+}
+
+class Ring {
+ public:
+  Ring(const FFTPARAMS& params, const Field& field) {
+    const auto reach = static_cast<float>(std::min(field.width, field.height) / 2);
+    const float radius = params.ringRadius / 100.0f, sharpness = params.ringSharpness / 100.0f;
+    radius_ = radius * reach;
+    width_ = reach * 1.4f / ((2 - radius) * 4) * sharpness + (1 - sharpness) * reach * 1.4f;
+  }
+
+  float weightAt(int64_t u, int64_t v) const {
+    if (width_ == 0) return 0;
+    const float offset = std::sqrt(static_cast<float>(u * u + v * v)) - radius_;
+    const float exponent = -(offset * offset) * 2 / (width_ * width_);
+    return exponent >= -15 ? std::exp(exponent) : 0;
+  }
+
+ private:
+  float radius_;
+  float width_;
+};
+
+// The far half of each side holds the negative frequencies, which weigh the same as the positive ones.
+int weighSpectrum(const Field& field, const Ring& ring, IMGPROGRESS* progress) {
+  std::vector<float> weights(field.paddedWidth);
+  const auto weighRow = [&](int y) {
+    for (Complex* value = field.row(y); const float weight : weights) {
+      value->re *= weight;
+      value++->im *= weight;
+    }
+  };
+  return forEachStep(0, field.paddedHeight - 1, progress, [&](int v) {
+    const int mirrored = (field.paddedHeight - v) % field.paddedHeight;
+    if (mirrored < v) return;
+    for (int u = 0; u < field.paddedWidth; ++u) {
+      weights[u] = u <= field.paddedWidth / 2 ? ring.weightAt(u, v) : weights[field.paddedWidth - u];
+    }
+    weighRow(v);
+    if (mirrored != v) weighRow(mirrored);
+  });
+}
+
+int passRing(const Field& field, const Ring& ring, IMGPROGRESS* progress) {
+  ProgressScope scope(progress, 5);
+  scope.widen(2);
+  if (const int result = transformField(field, FourierTransform::kForward, progress, 2); result != IMG_OK)
+    return result;
+  scope.advance();
+  if (const int result = weighSpectrum(field, ring, progress); result != IMG_OK) return result;
+  scope.advance();
+  scope.widen(2);
+  // The third job is all that follows, which reports nothing.
+  return transformField(field, FourierTransform::kInverse, progress, 3);
+}
+
+// The map from magnitude to brightness.
+struct Levels {
+  float operator()(float magnitude) const { return (magnitude - black) * gain / divisor; }
+
+  float black = 0;
+  float gain = 1;
+  float divisor = 1;
+};
+
+// Leaves the magnitudes in the real parts, and answers the levels that stretch them to the full range. A spread of
+// less than one level is no more than rounding, and is not blown up so far.
+Levels takeMagnitudes(const Field& field) {
+  float low = INFINITY, high = 0;
+  for (int y = 0; y < field.height; ++y) {
+    for (Complex& value : std::span(field.row(y), field.width)) {
+      value.re = std::sqrt(value.re * value.re + value.im * value.im);
+      low = std::min(low, value.re);
+      high = std::max(high, value.re);
+    }
+  }
+  const float spread = high - low;
+  if (spread > 1) return {low, 255, spread};
+  return spread > 0 ? Levels{low, high + low, 2 * spread} : Levels{.gain = 0};
+}
+
+template <int Planes>
+int filterImage(const EFFECT_DATA& run, const FFTPARAMS& params, IMGPROGRESS* progress) {
+  constexpr int kFirstStretchedRadius = 5;
+  const Field field(run.srcRect);
+  if (const int result = blitRun(run, RIP_ROP_COPY); result != IMG_OK) return result;
+  forEachPixel<Planes>(run.srcImage, run.srcRect, RIP_WALK_READ, field,
+                       [](const uint8_t* pixel, Complex& value) { value.re = brightnessOf<Planes>(pixel); });
+  if (const int result = passRing(field, Ring(params, field), progress); result != IMG_OK) return result;
+
+  const Levels stretch = takeMagnitudes(field);
+  const Levels levels = params.ringRadius >= kFirstStretchedRadius ? stretch : Levels{};
+  forEachPixel<Planes>(run.dstImage, run.dstRect, RIP_WALK_WRITE, field, [&](uint8_t* pixel, const Complex& value) {
+    const float before = brightnessOf<Planes>(pixel), after = levels(value.re);
+    for (int p = 0; p < Planes && before > 0; ++p) pixel[p] = saturate(pixel[p] * after / before);
+  });
+  return IMG_OK;
+}
+
+int IMGFFTFilterImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
+  const auto& params = paramsOf<FFTPARAMS>(*effect);
+  return effect->planes == 3 ? filterImage<3>(*run, params, progress) : filterImage<1>(*run, params, progress);
+}
+
+}  // namespace
+}  // namespace zeb
+
+using namespace zeb;
+
+IMGMAPPARAMS* IMGFFTPrep(unsigned imageType, int ringRadius, int ringSharpness) {
+  return prepare(IMG_EFFECT_FFT, imageType, [&](PreparedEffect& effect) {
+    effect.refuseUnless(imageType == R_IMG_RGB || imageType == R_IMG_GRAY || imageType == R_IMG_MASK, IMG_ERR_MEMORY);
+    effect.makeParams<FFTPARAMS>(std::clamp(ringRadius, 0, 100), std::clamp(ringSharpness, 0, 100));
+    effect.imageProc = IMGFFTFilterImage;
+  });
+}

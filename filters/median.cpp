@@ -1,0 +1,116 @@
+// Median, and dust and scratch. The two smallest windows are sorting networks, which handle a whole vector of samples
+// at a time; the others are counted in histograms.
+
+#include "engine/median.h"
+
+#include <zebplatform/support/hot_loop.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "engine/padded_rows.h"
+#include "engine/tile_group.h"
+#include "filters/kernel_params.h"
+#include "filters/rank_order.h"
+#include "filters/sliding_median.h"
+
+namespace zeb {
+namespace {
+
+using Five = std::array<uint8_t, 5>;
+
+void order(uint8_t& low, uint8_t& high) { high = higher(std::exchange(low, lower(low, high)), high); }
+
+// The compiler drops the comparisons that only lead to results which are not used.
+Five sorted(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) {
+  order(a, b), order(d, e), order(c, e), order(c, d), order(a, d), order(a, c), order(b, e), order(b, d), order(b, c);
+  return {a, b, c, d, e};
+}
+
+uint8_t highest(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return higher(higher(a, b), higher(c, d)); }
+uint8_t lowest(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return lower(lower(a, b), lower(c, d)); }
+
+// Once a window's columns and then its rows are sorted, it rises from one corner to the opposite one, and its median
+// lies on one of the three diagonals across the middle: it is the lower one's highest, the upper one's lowest or the
+// main one's middle, whichever is between the others.
+ZEB_HOT_LOOP void medianOfTwentyFive(uint8_t* __restrict out, std::ptrdiff_t count,
+                                     const std::array<const uint8_t*, 5> rows, int planes) {
+  const auto column = [&](std::ptrdiff_t i) {
+    return sorted(rows[0][i], rows[1][i], rows[2][i], rows[3][i], rows[4][i]);
+  };
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    const Five columns[] = {column(i - 2 * planes), column(i - planes), column(i), column(i + planes),
+                            column(i + 2 * planes)};
+    const auto row = [&](int rank) {
+      return sorted(columns[0][rank], columns[1][rank], columns[2][rank], columns[3][rank], columns[4][rank]);
+    };
+    const Five a = row(0), b = row(1), c = row(2), d = row(3), e = row(4);
+    out[i] = middleOf(highest(a[3], b[2], c[1], d[0]), sorted(a[4], b[3], c[2], d[1], e[0])[2],
+                      lowest(b[4], c[3], d[2], e[1]));
+  }
+}
+
+ZEB_HOT_LOOP void undoSmallChanges(std::span<uint8_t> row, const uint8_t* source, uint8_t threshold) {
+  for (size_t i = 0; i < row.size(); ++i) {
+    const uint8_t median = row[i], own = source[i], change = higher(median, own) - lower(median, own);
+    row[i] = change < threshold ? own : median;
+  }
+}
+
+// The columns that a group's windows slide over. One that the first window would have outside the valid part is the
+// first pixel's own, on either side; one that enters later from beyond the right edge is the edge's.
+class WindowColumns {
+ public:
+  WindowColumns(const TileGroup& group, const tagRECT& valid, int radius) : block_(group.src.part(valid)) {
+    const tagRECT& area = group.dst.rect;
+    const int firstWindowRight = area.left + radius;
+    // Nearly always, that comes to the same as repeating the edges.
+    const bool isPlain =
+        firstWindowRight <= valid.right && (valid.left == area.left || valid.left <= area.left - radius);
+    if (isPlain) return;
+
+    gathered_ = OwnedBlock({area.left - radius, valid.top, area.right + radius, valid.bottom}, block_.pixelBytes);
+    for (int x = gathered_.rect.left; x <= gathered_.rect.right; ++x) {
+      const int from = x > firstWindowRight ? std::min(x, valid.right) : valid.contains(x, valid.top) ? x : area.left;
+      for (int y = valid.bottom; y <= valid.top; ++y) {
+        std::copy_n(group.src.at(from, y), block_.pixelBytes, gathered_.at(x, y));
+      }
+    }
+    block_ = gathered_;
+  }
+
+  const ConstBlock& block() const { return block_; }
+
+ private:
+  OwnedBlock gathered_;
+  ConstBlock block_;
+};
+
+}  // namespace
+
+int IMGKrnMedianRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
+                     IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
+  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
+  const auto& params = paramsOf<IMGKRNPARAMS>(*effect);
+  const int radius = params.radius, planes = effect->planes;
+  const WindowColumns columns(group, validPartOf(group.src.rect, band->srcRegion), radius);
+  const PaddedRows rows(columns.block(), group.dst.rect, radius);
+  std::optional<SlidingMedian> histograms;
+  if (radius > 2) histograms.emplace(rows, group.dst.rect, planes, radius);
+
+  return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
+    if (histograms) {
+      histograms->nextRow(out);
+    } else if (radius == 2) {
+      medianOfTwentyFive(out.data(), std::ssize(out), {rows[y - 2], rows[y - 1], rows[y], rows[y + 1], rows[y + 2]},
+                         planes);
+    } else {
+      medianOfNine(out, rows[y - 1], rows[y], rows[y + 1], planes);
+    }
+    if (effect->kind == IMG_EFFECT_DUST_SCRATCH) undoSmallChanges(out, group.sourceRow(y).data(), params.level);
+  });
+}
+
+}  // namespace zeb

@@ -1,0 +1,52 @@
+#include "filters/rank_order.h"
+
+#include <zebimg/effects/filters.h>
+
+#include <algorithm>
+
+#include "filters/kernel_params.h"
+
+namespace zeb {
+namespace {
+
+IMGKRNPARAMS& IMGKrnCreateRankFilterParams(PreparedEffect& effect, int radius) {
+  const bool isExtreme = effect.kind == IMG_EFFECT_MAXIMUM || effect.kind == IMG_EFFECT_MINIMUM;
+  effect.rowProc = isExtreme ? IMGKrnMaxMinRows : IMGKrnMedianRows;
+  return makeKernelParams(effect, radius);
+}
+
+IMGMAPPARAMS* prepareRankFilter(IMG_EFFECT kind, unsigned imageType, int radius, int level) {
+  return prepare(kind, imageType, [&](PreparedEffect& effect) {
+    effect.refuseUnless(hasByteSamples(imageType));
+    IMGKrnCreateRankFilterParams(effect, std::clamp(radius, 1, 20)).level = level;
+  });
+}
+
+}  // namespace
+
+tagRECT validPartOf(const tagRECT& block, const tagRECT& region) {
+  if (RIPIsRRectEmpty(region)) return block;
+  const auto column = [&](int x) { return std::clamp(x, block.left, block.right); };
+  const auto row = [&](int y) { return std::clamp(y, block.bottom, block.top); };
+  return {column(region.left), row(region.top), column(region.right), row(region.bottom)};
+}
+
+}  // namespace zeb
+
+using namespace zeb;
+
+IMGMAPPARAMS* IMGKrnMaximumPrep(unsigned imageType, int radius, int percent) {
+  return prepareRankFilter(IMG_EFFECT_MAXIMUM, imageType, radius, std::clamp(percent, 1, 100));
+}
+
+IMGMAPPARAMS* IMGKrnMinimumPrep(unsigned imageType, int radius, int percent) {
+  return prepareRankFilter(IMG_EFFECT_MINIMUM, imageType, radius, std::clamp(percent, 1, 100));
+}
+
+IMGMAPPARAMS* IMGKrnMedianPrep(unsigned imageType, int radius) {
+  return prepareRankFilter(IMG_EFFECT_MEDIAN, imageType, radius, 100);
+}
+
+IMGMAPPARAMS* IMGKrnDustScratchPrep(unsigned imageType, int radius, int threshold) {
+  return prepareRankFilter(IMG_EFFECT_DUST_SCRATCH, imageType, radius, std::clamp(threshold, 0, 255));
+}
