@@ -3,9 +3,26 @@
 #pragma once
 
 #include <zebplatform/export.h>
+#include <zebplatform/guid.h>
 
 #include <array>
+#include <concepts>
 #include <cstdint>
+
+namespace ColorSystem {
+class ColorContext;
+}
+
+namespace KvoUtils::Serialization {
+class InputArchive;
+class OutputArchive;
+}  // namespace KvoUtils::Serialization
+
+/// Colours, and records that hold them, are stored in the archives of archive.h.
+namespace KvoClr {
+using KvoUtils::Serialization::InputArchive;
+using KvoUtils::Serialization::OutputArchive;
+}  // namespace KvoClr
 
 /// Colour models. They double as the pixel formats of `ColorSystem::ColorConverter`.
 enum CLR_MODEL : int {
@@ -23,13 +40,24 @@ enum CLR_MODEL : int {
   CLR_GRAY16 = 109,  ///< Grey with a 16-bit sample.
 };
 
+/// A colour as files and flat records hold it. All zero is no colour.
+struct CLR_COLORSPEC_125X {
+  uint8_t model;
+  /// The short key of a spot colour's palette: the exclusive or of its GUID's bytes, taken three at a time.
+  std::array<uint8_t, 3> paletteKey;
+  uint16_t spotIndex;
+  std::array<uint8_t, 6> components;  ///< Four bytes for CMYK, otherwise three 16-bit values.
+};
+
 /// A colour in one model: a plain value of 40 bytes. A new one is no colour (`CLR_NONE`).
 /// Each getter is meaningful for the model it belongs to; convert first.
 struct CLR_COLORSPEC {
   uint32_t model = CLR_NONE;
   /// In the order of the model's name. Lab keeps eight fraction bits, so that a colour survives a trip through it.
   std::array<uint16_t, 4> components{};
-  std::array<uint8_t, 28> spare{};
+  KvoUtils::Guid spotPalette{};  ///< Null unless this is a spot colour (spot_palettes.h). A conversion drops it.
+  uint16_t spotIndex = 0;        ///< Its place in that palette.
+  std::array<uint8_t, 10> spare{};
 
   static constexpr CLR_COLORSPEC MakeInvalid() { return {}; }
   static constexpr void MakeRGB(CLR_COLORSPEC& color, uint8_t red, uint8_t green, uint8_t blue) {
@@ -84,6 +112,20 @@ struct CLR_COLORSPEC {
   constexpr uint8_t GetHLSSaturation() const { return byte(2); }
 
   constexpr bool operator==(const CLR_COLORSPEC&) const = default;
+
+  ZEB_API void SaveIn12(CLR_COLORSPEC_125X& stored, const ColorSystem::ColorContext& context,
+                        bool reserved = false) const;
+  ZEB_API void LoadFrom12(const CLR_COLORSPEC_125X& stored);
+  /// The same. It is a template so that assigning a braced list still means a colour.
+  CLR_COLORSPEC& operator=(const std::same_as<CLR_COLORSPEC_125X> auto& stored) {
+    LoadFrom12(stored);
+    return *this;
+  }
+
+  /// The archive record is the fields up to `spotIndex`, 30 bytes. Both answer the archive's status; a load that fails
+  /// leaves the colour as it was.
+  ZEB_API bool SaveIn(KvoClr::OutputArchive& archive) const;
+  ZEB_API bool LoadFrom(KvoClr::InputArchive& archive);
 
  private:
   constexpr uint8_t byte(int i) const { return static_cast<uint8_t>(components[i]); }
