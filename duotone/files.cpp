@@ -1,0 +1,113 @@
+// Duotone files and ink files.
+//
+//   duotone file   the eleven overprints, the ink count (1 byte), four ink sections, four exact sections
+//   ink file       one ink section, one exact section
+//   ink section    the colour (12 bytes), the handle count (1 byte), the handles with y in percent
+//   exact section  the same handles as they are; older files end before these sections
+
+#include <zebplatform/stream.h>
+#include <zebplatform/support/guard.h>
+
+#include <span>
+
+#include "duotone/settings.h"
+#include "duotone/stored_color.h"
+
+static_assert(sizeof(HANDLEPOINT) == 4 && offsetof(HANDLEPOINT, y) == 2);
+static_assert(sizeof(zeb::Settings::overprints) == 176);
+
+namespace zeb {
+namespace {
+
+using ColorSystem::ColorContext;
+using KvoUtils::FileStream;
+using KvoUtils::Stream;
+using Path = KvoPlatform::KvoStringT<wchar_t>;
+
+// A stream remembers a write that failed.
+void writeInks(Stream& stream, std::span<const Ink> inks, const ColorContext& context) {
+  for (const Ink& ink : inks) {
+    Points inPercent = ink.handles;
+    for (HANDLEPOINT& point : inPercent) point.y = static_cast<int16_t>((point.y * 100 + kFullInk / 2) / kFullInk);
+    stream.WriteValues(storedForm(ink.color, context), ink.handleCount());
+    stream.Write(inPercent.data(), ink.handleBytes());
+  }
+  for (const Ink& ink : inks) stream.Write(ink.handles.data(), ink.handleBytes());
+}
+
+void write(Stream& stream, const Ink& ink, const ColorContext& context) { writeInks(stream, {&ink, 1}, context); }
+
+void write(Stream& stream, const Settings& settings, const ColorContext& context) {
+  stream.WriteValues(settings.overprints, settings.inkCount);
+  writeInks(stream, settings.inks, context);
+}
+
+bool readInkSection(Stream& stream, Ink& ink) {
+  CLR_COLORSPEC_125X color;
+  uint8_t handleCount = 0;
+  if (!stream.ReadValues(color, handleCount) || handleCount < DUO_MIN_HANDLES) return false;
+  ink.color.LoadFrom12(color);
+  ink.handles.resize(handleCount);
+  if (!stream.Read(ink.handles.data(), ink.handleBytes())) return false;
+  for (HANDLEPOINT& point : ink.handles) point.y = static_cast<int16_t>((point.y * kFullInk + 50) / 100);
+  return true;
+}
+
+bool readInks(Stream& stream, std::span<Ink> inks) {
+  for (Ink& ink : inks) {
+    if (!readInkSection(stream, ink)) return false;
+  }
+  const bool isOlderFile = stream.GetSize() - stream.GetPosition() < sizeof(HANDLEPOINT);
+  if (isOlderFile) return true;
+  for (Ink& ink : inks) {
+    if (!stream.Read(ink.handles.data(), ink.handleBytes())) return false;
+  }
+  return true;
+}
+
+bool read(Stream& stream, Ink& ink) { return readInks(stream, {&ink, 1}); }
+
+bool read(Stream& stream, Settings& settings) {
+  return stream.ReadValues(settings.overprints, settings.inkCount) && settings.inkCount <= DUO_MAX_INKS &&
+         readInks(stream, settings.inks);
+}
+
+template <class Record>
+bool save(const Record* record, const Path& path, const ColorContext& context) {
+  if (!record) return false;
+  return guard(false, [&] {
+    const auto file = FileStream::Create(path);
+    if (!file) return false;
+    write(*file, valueOf(*record), context);
+    return file->Commit();
+  });
+}
+
+template <class Record>
+bool load(Record* record, const Path& path) {
+  if (!record) return false;
+  return guard(false, [&] {
+    const auto file = FileStream::OpenForRead(path);
+    auto value = valueOf(*record);
+    if (!file || !read(*file, value)) return false;
+    assign(*record, value);
+    return true;
+  });
+}
+
+}  // namespace
+}  // namespace zeb
+
+using namespace zeb;
+
+int DUOSaveDuotoneFile(const DUOTONEIUI* duotone, const Path& path, const ColorContext& context) {
+  return save(duotone, path, context);
+}
+
+int DUOLoadDuotoneFile(DUOTONEIUI* duotone, const Path& path) { return load(duotone, path); }
+
+int DUOSaveInkFile(const LINEINFODUO* ink, const Path& path, const ColorContext& context) {
+  return save(ink, path, context);
+}
+
+int DUOLoadInkFile(LINEINFODUO* ink, const Path& path) { return load(ink, path); }

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "tests/support/duotones.h"
+
+namespace test {
+namespace {
+
+Bytes sampleInkSection(int ink) {
+  const Bytes handles[] = {littleEndian(2, {0, 0, 255, 100}), littleEndian(2, {0, 0, 64, 50, 255, 100}),
+                           littleEndian(2, {0, 1, 255, 99}), littleEndian(2, {0, 1, 255, 99})};
+  return sampleColorBytes(ink) + littleEndian(1, {ink == 1 ? 3 : 2}) + handles[ink];
+}
+
+const Bytes kOlderFile = sampleOverprintBytes() + Bytes{3} + sampleInkSection(0) + sampleInkSection(1) +
+                         sampleInkSection(2) + sampleInkSection(3);
+const Bytes kFile =
+    kOlderFile + sampleHandleBytes(0) + sampleHandleBytes(1) + sampleHandleBytes(2) + sampleHandleBytes(3);
+const Bytes kInkFile = sampleInkSection(1) + sampleHandleBytes(1);
+
+// Leaves room for so many bytes in each file while it lives.
+class NearlyFullDisk {
+ public:
+  explicit NearlyFullDisk(rlim_t room) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &limit_);
+    const rlimit tight{room, limit_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &tight);
+  }
+  ~NearlyFullDisk() {
+    setrlimit(RLIMIT_FSIZE, &limit_);
+    std::signal(SIGXFSZ, handler_);
+  }
+
+ private:
+  void (*handler_)(int);
+  rlimit limit_;
+};
+
+class DuotoneFile : public testing::Test {
+ protected:
+  int load(const Bytes& bytes) {
+    file.write(bytes);
+    return DUOLoadDuotoneFile(target.get(), file.widePath);
+  }
+  int loadInk(const Bytes& bytes) {
+    file.write(bytes);
+    return DUOLoadInkFile(target->ink, file.widePath);
+  }
+
+  const ScratchFile file;
+  const DuotoneHandle sample = sampleDuotone(), target = newDuotone();
+};
+
+TEST_F(DuotoneFile, HasItsBytes) {
+  EXPECT_EQ(DUOSaveDuotoneFile(sample.get(), file.widePath, kContext), 1);
+  EXPECT_EQ(file.read(), kFile);
+  EXPECT_EQ(DUOSaveInkFile(&sample->ink[1], file.widePath, kContext), 1);
+  EXPECT_EQ(file.read(), kInkFile);
+}
+
+TEST_F(DuotoneFile, BringsAllButTheCurvesAndFlags) {
+  setHandles(target->ink[0], Points(5));
+  setHandles(target->ink[1], {{7, 0}, {8, 0}});  // No room between the ends.
+  target->overprintsReady = sample->overprintsReady = sample->useOverprint = 0;
+  for (LINEINFODUO& ink : sample->ink) std::ranges::copy(target->ink[0].curve, ink.curve);
+
+  EXPECT_EQ(load(kFile), 1);
+  EXPECT_EQ(describe(*target), describe(*sample));
+  EXPECT_EQ(loadInk(kInkFile), 1);
+  EXPECT_EQ(describe(target->ink[0]), describe(sample->ink[1]));
+}
+
+TEST_F(DuotoneFile, FromOlderWritersGivesThePercentages) {
+  EXPECT_EQ(load(kOlderFile), 1);
+  EXPECT_EQ(handlesOf(target->ink[3]), (Points{{0, 3}, {255, 252}}));
+  EXPECT_EQ(loadInk(sampleInkSection(1) + Bytes(3)), 1);
+  EXPECT_EQ(handlesOf(target->ink[0]), (Points{{0, 0}, {64, 128}, {255, 255}}));
+}
+
+TEST_F(DuotoneFile, ThatIsBrokenChangesNothing) {
+  const std::string before = describe(*target);
+  EXPECT_EQ(DUOLoadDuotoneFile(target.get(), file.widePath), 0);
+  for (size_t size = 0; size < kFile.size(); ++size) {
+    if (size >= kOlderFile.size() && size < kOlderFile.size() + 4) continue;
+    EXPECT_EQ(load(firstOf(kFile, size)), 0) << size;
+  }
+  EXPECT_EQ(load(patched(kFile, 176, {5})), 0);
+  EXPECT_EQ(load(patched(kFile, kOlderFile.size() - 9, {1})), 0);
+  EXPECT_EQ(loadInk(patched(kInkFile, 12, {1})), 0);
+  EXPECT_EQ(loadInk(firstOf(kInkFile, kInkFile.size() - 8)), 0);
+  EXPECT_EQ(describe(*target), before);
+}
+
+TEST_F(DuotoneFile, ThatCannotBeWrittenLeavesThePreviousOne) {
+  file.write(kInkFile);
+  const auto saveWithRoomFor = [&](size_t bytes) {
+    const NearlyFullDisk disk(bytes);
+    return DUOSaveDuotoneFile(sample.get(), file.widePath, kContext);
+  };
+  for (const size_t room : {size_t{0}, size_t{200}, kFile.size() - 1}) EXPECT_EQ(saveWithRoomFor(room), 0) << room;
+  EXPECT_EQ(file.read(), kInkFile);
+  EXPECT_EQ(file.filesInFolder(), 1);
+}
+
+}  // namespace
+}  // namespace test
