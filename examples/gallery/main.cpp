@@ -6,6 +6,7 @@
 #include "examples/catalog/catalog.h"
 #include "examples/catalog/scene.h"
 #include "examples/gallery/album.h"
+#include "examples/gallery/duotones.h"
 #include "examples/gallery/findings.h"
 #include "examples/gallery/png_file.h"
 
@@ -34,6 +35,7 @@ void fill(Album& album, _RIMAGE* picture) {
     album.beginSection(family.title);
     for (const catalog::Entry& entry : family.entries) showEffect(album, entry, picture);
   }
+  showDuotones(album, picture);
 }
 
 }  // namespace
