@@ -102,7 +102,11 @@ template <Kernel kKernel>
 class ErrorDiffusion final : public Ditherer {
  public:
   ErrorDiffusion(const __RPALETTE& palette, int width)
-      : search_(palette), inherited_(3 * size_t(width)), errors_(inherited_.size() + 2 * kPadding), older_(errors_) {}
+      : search_(palette),
+        limit_(std::max(spacingOf(palette) * 2 / 3, kLeastLimit)),
+        inherited_(3 * size_t(width)),
+        errors_(inherited_.size() + 2 * kPadding),
+        older_(errors_) {}
 
   void render(std::span<uint8_t> indices, const uint8_t* rgb, int, int) override {
     std::ranges::fill(inherited_, 0);
@@ -115,8 +119,11 @@ class ErrorDiffusion final : public Ditherer {
     for (ptrdiff_t x = direction_ > 0 ? 0 : width - 1; x >= 0 && x < width; x += direction_) {
       Bgr wanted;
       for (int i = 0; i < 3; ++i) {
-        const int owed = inherited_[3 * x + i] + kKernel.afterNext * beforeLast[i] + kKernel.next * last[i];
-        wanted[i] = saturate(rgb[3 * x + i] + shareOf(owed));
+        const int sample = rgb[3 * x + i];
+        const int settled =
+            sample * kOne + kOne / 2 + (inherited_[3 * x + i] + kKernel.afterNext * beforeLast[i]) * kShare;
+        wanted[i] = std::clamp((settled + kKernel.next * kShare * last[i]) >> kFractionBits,
+                               std::max(sample - limit_, 0), std::min(sample + limit_, 255));
       }
       indices[x] = search_.nearest(wanted);
       const Bgr given = search_.entry(indices[x]);
@@ -131,11 +138,14 @@ class ErrorDiffusion final : public Ditherer {
 
  private:
   static constexpr int kPadding = 2 * 3;
-
-  // A sum of weighted errors over the kernel's total, rounded.
-  static int shareOf(int sum) { return (sum * (65536 / kKernel.total) + 32768) >> 16; }
+  static constexpr int kLeastLimit = 16;
+  static constexpr int kFractionBits = 16;
+  static constexpr int kOne = 1 << kFractionBits;
+  static constexpr int kShare = kOne / kKernel.total;  // What a weight of 1 is worth.
 
   PaletteSearch search_;
+  // A colour that no mixture of the entries can match would pile up errors, and bleed into its surroundings.
+  const int limit_;
   std::vector<int16_t> inherited_, errors_, older_;
   ptrdiff_t direction_ = 1;
 };

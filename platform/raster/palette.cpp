@@ -15,13 +15,9 @@ __RPALETTE grayPalette() {
 }
 
 __RPALETTE uniformPalette() {
-  constexpr int kGraySteps = 45;  // Every ninth is in the cube already.
   __RPALETTE palette{};
-  for (int i = 0; i < 6 * 6 * 6; ++i) appendEntry(palette, {i % 6 * 51, i / 6 % 6 * 51, i / 36 * 51});
-  for (int step = 0; step < kGraySteps; ++step) {
-    const int level = step * 255 / kGraySteps;
-    if (level % 51 != 0) appendEntry(palette, {level, level, level});
-  }
+  for (int i = 0; i < 6 * 7 * 6; ++i) appendEntry(palette, {i % 6 * 51, i / 6 % 7 * 255 / 6, i / 42 * 51});
+  for (int level = 51; level < 255; level += 51) appendEntry(palette, {level, level, level});
   return palette;
 }
 

@@ -41,7 +41,9 @@ PaletteSearch::Cell PaletteSearch::listCandidates(Bgr color) {
   for (int rival = 0; rival < palette_.count; ++rival) {
     const Bgr corner = cornerFavoring(entry(rival), entry(holder), color, kCellSide);
     const auto rank = [&](int index) { return rankOf(squaredDistance(corner, entry(index)), index); };
-    if (rank(rival) <= rank(holder)) candidates_.push_back(static_cast<uint8_t>(rival));
+    if (rank(rival) > rank(holder)) continue;
+    const uint8_t* bytes = palette_.entries + 3 * rival;
+    candidates_.push_back({{bytes[0], bytes[1], bytes[2]}, static_cast<uint8_t>(rival)});
   }
   return {first, static_cast<uint32_t>(candidates_.size()) - first};
 }

@@ -50,8 +50,8 @@ class PaletteSearch {
     if (cell.count == 0) cell = listCandidates(color);
     int best = INT_MAX;
     for (uint32_t i = 0; i < cell.count; ++i) {
-      const int index = candidates_[cell.first + i];
-      best = std::min(best, rankOf(squaredDistance(color, entry(index)), index));
+      const Candidate& candidate = candidates_[cell.first + i];
+      best = std::min(best, rankOf(squaredDistance(color, bgrAt(candidate.color)), candidate.index));
     }
     return static_cast<uint8_t>(best);
   }
@@ -65,11 +65,16 @@ class PaletteSearch {
     uint32_t count : 9;
   };
 
+  struct Candidate {
+    uint8_t color[3];
+    uint8_t index;
+  };
+
   Cell listCandidates(Bgr color);
 
   __RPALETTE palette_;
   std::vector<Cell> cells_;
-  std::vector<uint8_t> candidates_;
+  std::vector<Candidate> candidates_;
 };
 
 }  // namespace zeb

@@ -107,13 +107,22 @@ void favor(std::span<Swatch> swatches, const Bgr& color, int weight) {
   }
 }
 
+// A colour's place along lightness, blue to red, and magenta to green. Lightness counts half: a dither can mix the
+// steps that a palette lacks, but not a missing hue.
+template <class Color>
+std::array<double, 3> axesOf(const Color& color) {
+  const double blue = color[0], green = color[1], red = color[2];
+  return {0.29 * (red + green + blue), 0.71 * (red - blue), 0.41 * (2 * green - red - blue)};
+}
+
 struct Group {
   explicit Group(std::span<Swatch> members) : swatches(members) {
     for (const Swatch& swatch : swatches) blend.add(swatch.color, swatch.weight);
     if (swatches.size() == 1) return;
+    center = axesOf(std::array{blend.mean(0), blend.mean(1), blend.mean(2)});
     for (const Swatch& swatch : swatches) {
       for (int i = 0; i < 3; ++i) {
-        const double offset = swatch.color[i] - blend.mean(i);
+        const double offset = axesOf(swatch.color)[i] - center[i];
         errors[i] += swatch.weight * offset * offset;
       }
     }
@@ -123,17 +132,19 @@ struct Group {
 
   std::span<Swatch> swatches;
   Blend blend;
-  std::array<double, 3> errors{};  // Squared, by channel.
+  std::array<double, 3> center{};
+  std::array<double, 3> errors{};  // Squared, by axis.
 };
 
-// Cuts a group of several swatches at the mean of the channel in which it is widest.
+// Cuts a group of several swatches at its centre, across the axis along which it is widest.
 std::pair<Group, Group> halvesOf(const Group& group) {
-  const auto channel = static_cast<int>(std::ranges::max_element(group.errors) - group.errors.begin());
-  const double mean = group.blend.mean(channel);
-  const auto upper = std::ranges::partition(group.swatches, [&](const Swatch& s) { return s.color[channel] <= mean; });
-  // Under extreme weights, rounding can put the mean at an end.
-  const size_t upperSize = std::clamp<size_t>(upper.size(), 1, group.swatches.size() - 1);
-  return {Group(group.swatches.first(group.swatches.size() - upperSize)), Group(group.swatches.last(upperSize))};
+  const auto axis = std::ranges::max_element(group.errors) - group.errors.begin();
+  const auto isLower = [&](const Swatch& swatch) { return axesOf(swatch.color)[axis] <= group.center[axis]; };
+  const std::span<Swatch> all = group.swatches;
+  const auto cut = std::partition(all.begin(), all.end(), isLower);
+  // Under extreme weights, rounding can put the centre at an end.
+  const size_t lowerSize = std::clamp<size_t>(cut - all.begin(), 1, all.size() - 1);
+  return {Group(all.first(lowerSize)), Group(all.subspan(lowerSize))};
 }
 
 __RPALETTE divide(std::span<Swatch> swatches, size_t count) {

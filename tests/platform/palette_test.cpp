@@ -118,6 +118,13 @@ TEST(Palette, MadeForAPhotographBeatsAFixedOneAndGainsByRefining) {
   }
 }
 
+TEST(Palette, ErrorsThatCannotBeMadeUpDoNotBleed) {
+  const PaletteHandle palette = paletteOf(row(R_IMG_RGB, {100, 100, 100, 130, 130, 130}));
+  const Picture picture = computed(R_IMG_RGB, 40, 40, [](int, int y, int) { return y < 20 ? 150 : 100; });
+  const Picture result = rendered(picture, palette, RIP_RENDER_JARVIS);
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(result.at(x, 22), 100);
+}
+
 TEST(Palette, EveryDitherIsItsOwnAndKeepsTheTones) {
   const Picture ramp =
       computed(R_IMG_RGB, 272, 64, [](int x, int y, int i) { return i == 1 ? 4 * y : x * (i + 2) / 5; });
@@ -125,7 +132,7 @@ TEST(Palette, EveryDitherIsItsOwnAndKeepsTheTones) {
   std::set<Samples> results;
   for (const int type : kRenderTypes) {
     const Picture result = rendered(ramp, palette, type);
-    EXPECT_EQ(errorOf(result, ramp, 8) < 2, type != RIP_RENDER_NEAREST) << type << ": " << errorOf(result, ramp, 8);
+    EXPECT_EQ(errorOf(result, ramp, 8) < 3, type != RIP_RENDER_NEAREST) << type << ": " << errorOf(result, ramp, 8);
     results.insert(result.samples);
   }
   EXPECT_EQ(results.size(), std::size(kRenderTypes));

@@ -15,7 +15,7 @@ struct __RPALETTE {
 enum RIP_PALETTE_KIND : int {
   RIP_PALETTE_GRAYS = 3,    ///< All 256 greys, from black up.
   RIP_PALETTE_CUSTOM = 4,   ///< `count` black entries, to be set by the caller.
-  RIP_PALETTE_UNIFORM = 5,  ///< The 216 mixtures of six levels of red, green and blue, and 40 more greys.
+  RIP_PALETTE_UNIFORM = 5,  ///< The 252 mixtures of six levels of red and blue and seven of green, and four greys.
   RIP_PALETTE_BASIC = 6,    ///< 16 colours: six hues at half and at full strength, black, white and two greys.
 };
 
