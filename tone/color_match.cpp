@@ -20,7 +20,7 @@ int hueWeight(const Hls& color, const IMGREPLACEREF& reference) {
   const int distance = quotient<uint8_t>(steps * (kHalfCircle / kSextant), 3);
   const int weight = kFullWeight - quotient<uint8_t>(distance * (kFullWeight - kEdgeWeight), reference.tolerance);
   const int leastSaturation = reference.skipsNeutrals ? 1 : 0;
-  return (distance > reference.tolerance) | (color.saturation < leastSaturation) ? 0 : weight;
+  return ((distance > reference.tolerance) | (color.saturation < leastSaturation)) ? 0 : weight;
 }
 
 ZEB_HOT_LOOP void matchByHue(std::span<uint8_t> weights, const uint8_t* row, const IMGREPLACEREF reference) {

@@ -147,7 +147,7 @@ Hsv enlivened(const Hsv& color, const Targets& targets, double vibrance) {
   const bool isSkin = (hue < 49) | (hue > 300);
   const double kept = hue < 49 ? 2 * hue : 100 - (hue - 300) * 5 / 3;
   const bool isDistant = (target - 10 > 10) & (target - saturation > 25);
-  target = isSkin & isDistant ? kept / 100 * 10 + (target - 10) : target;
+  target = (isSkin & isDistant) ? kept / 100 * 10 + (target - 10) : target;
   const double raised = within(saturation + (target - saturation) * vibrance / (isSkin ? 170 : 100), 100);
 
   const double start = sectorStart(hue);
