@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "engine/median.h"
 #include "engine/padded_rows.h"
@@ -20,13 +21,15 @@
 namespace zeb {
 namespace {
 
+// The widest vector, and a line of the cache.
+constexpr int kChunk = 64;
+
 using Pick = uint8_t (*)(uint8_t, uint8_t);
 
 // Picks among three rows, none of which overlaps `out`. The last chunk laps over the one before, so that no row ends
 // in a slow loop over single samples.
 template <Pick pick>
-ZEB_HOT_LOOP void pickRow(uint8_t* __restrict out, int count, const uint8_t* a, const uint8_t* b, const uint8_t* c) {
-  constexpr int kChunk = 64;
+void pickRow(uint8_t* __restrict out, int count, const uint8_t* a, const uint8_t* b, const uint8_t* c) {
   const auto pickChunk = [&](std::ptrdiff_t first, std::ptrdiff_t length) {
     for (std::ptrdiff_t i = first; i < first + length; ++i) out[i] = pick(pick(a[i], b[i]), c[i]);
   };
@@ -46,11 +49,12 @@ class RunningExtremes {
         planes_(source.pixelBytes),
         count_((area.width() + 2 * radius) * planes_),
         bottom_(area.bottom),
-        scratch_(tagRECT::at(0, 0, count_, side_ + 4), 1),
+        stride_((count_ / kChunk + 1) * kChunk),
+        scratch_((side_ + 4) * stride_ + kChunk),
         lowerEnd_{scratchRow(side_), scratchRow(side_ + 1)},
         stretches_{scratchRow(side_ + 2), scratchRow(side_ + 3)} {}
 
-  void computeRow(int y, std::span<uint8_t> out) {
+  ZEB_HOT_LOOP void computeRow(int y, std::span<uint8_t> out) {
     pickColumns(y, stretches_[0]);
     for (int length = 1; length < side_; std::swap(stretches_[0], stretches_[1])) {
       const int gain = std::min(2 * length, side_ - length);
@@ -63,7 +67,10 @@ class RunningExtremes {
 
  private:
   const uint8_t* sourceRow(int y) const { return rows_[y] - radius_ * planes_; }
-  uint8_t* scratchRow(int index) const { return scratch_.at(0, index); }
+  uint8_t* scratchRow(int index) {
+    const size_t toAligned = -reinterpret_cast<uintptr_t>(scratch_.data()) % kChunk;
+    return &scratch_[toAligned + index * stride_];
+  }
 
   void pickColumns(int y, uint8_t* out) {
     const int place = (y - bottom_) % side_;
@@ -90,7 +97,8 @@ class RunningExtremes {
   int planes_;
   int count_;  // The samples of a row with its margins.
   int bottom_;
-  OwnedBlock scratch_;
+  int stride_;
+  std::vector<uint8_t> scratch_;
   // Each is read from its first row while it is written to its second.
   uint8_t* lowerEnd_[2];
   uint8_t* stretches_[2];

@@ -93,12 +93,12 @@ class WindowColumns {
 int IMGKrnMedianRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
                      IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
   const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  const auto& params = paramsOf<IMGKRNPARAMS>(*effect);
+  auto& params = paramsOf<IMGKRNPARAMS>(*effect);
   const int radius = params.radius, planes = effect->planes;
   const WindowColumns columns(group, validPartOf(group.src.rect, band->srcRegion), radius);
   const PaddedRows rows(columns.block(), group.dst.rect, radius);
   std::optional<SlidingMedian> histograms;
-  if (radius > 2) histograms.emplace(rows, group.dst.rect, planes, radius);
+  if (radius > 2) histograms.emplace(rows, group.dst.rect, planes, radius, params.histogram);
 
   return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
     if (histograms) {

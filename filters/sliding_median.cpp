@@ -92,13 +92,15 @@ ZEB_HOT_LOOP void findMedians(const Columns columns, int side, uint8_t* out, int
 
 }  // namespace
 
-SlidingMedian::SlidingMedian(const PaddedRows& rows, const tagRECT& area, int planes, int radius)
+SlidingMedian::SlidingMedian(const PaddedRows& rows, const tagRECT& area, int planes, int radius,
+                             std::vector<DigitCounts>& memory)
     : rows_(rows),
       planes_(planes),
       radius_(radius),
       columns_(area.width() + 2 * radius),
       y_(area.bottom),
-      counts_(size_t(planes) * Columns::kKinds * columns_) {
+      counts_(memory) {
+  counts_.assign(size_t(planes) * Columns::kKinds * columns_, DigitCounts{});
   for (int plane = 0; plane < planes_; ++plane) {
     for (int y = y_ - radius_; y < y_ + radius_; ++y) {
       countRow<1>({counts_, plane, columns_}, samples(y, plane), planes_);

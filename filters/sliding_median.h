@@ -18,8 +18,9 @@ struct alignas(32) DigitCounts {
 
 class SlidingMedian {
  public:
-  /// `rows` has a margin of `radius` around `area`, and outlives this. A window holds fewer than 32768 samples.
-  SlidingMedian(const PaddedRows& rows, const tagRECT& area, int planes, int radius);
+  /// `rows` has a margin of `radius` around `area`, and a window holds fewer than 32768 samples. `memory` is
+  /// overwritten; it and `rows` outlive this.
+  SlidingMedian(const PaddedRows& rows, const tagRECT& area, int planes, int radius, std::vector<DigitCounts>& memory);
 
   /// Writes the medians of the area's next row, starting with the bottom one.
   void nextRow(std::span<uint8_t> out);
@@ -32,7 +33,7 @@ class SlidingMedian {
   int radius_;
   int columns_;  ///< With the margins.
   int y_;
-  std::vector<DigitCounts> counts_;
+  std::vector<DigitCounts>& counts_;
 };
 
 }  // namespace zeb
