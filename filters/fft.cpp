@@ -17,14 +17,10 @@ using Points = FourierTransform::Points;
 
 Complex operator*(const Complex& a, const Complex& b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
 
-void butterfly(Points& __restrict even, Points& __restrict odd, const Complex twiddle) {
-  for (int lane = 0; lane < FourierTransform::kBatch; ++lane) {
-    const Complex turned = twiddle * Complex{odd.re[lane], odd.im[lane]};
-    odd.re[lane] = even.re[lane] - turned.re;
-    odd.im[lane] = even.im[lane] - turned.im;
-    even.re[lane] += turned.re;
-    even.im[lane] += turned.im;
-  }
+void butterfly(Points& even, Points& odd, const Complex twiddle) {
+  const Points turned{twiddle.re * odd.re - twiddle.im * odd.im, twiddle.re * odd.im + twiddle.im * odd.re};
+  odd = {even.re - turned.re, even.im - turned.im};
+  even = {even.re + turned.re, even.im + turned.im};
 }
 
 // Depth first, so that the short stages run on points that are still in the nearest cache: once a stretch of points

@@ -39,8 +39,10 @@ class FourierTransform {
 
   /// The same point of each line of a batch.
   struct alignas(64) Points {
-    float re[kBatch];
-    float im[kBatch];
+    using Lanes = float __attribute__((vector_size(kBatch * sizeof(float))));
+
+    Lanes re;
+    Lanes im;
   };
 
  private:

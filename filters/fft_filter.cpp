@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -33,7 +34,7 @@ class Field {
         paddedWidth(paddedSide(width)),
         paddedHeight(paddedSide(height)),
         stride_(paddedWidth + kRowGap),
-        values_(static_cast<Complex*>(require(std::calloc(stride_ * paddedHeight, sizeof(Complex))))) {}
+        values_(std::make_unique<Complex[]>(stride_ * paddedHeight)) {}
 
   Complex* row(int y) const { return values_.get() + y * stride_; }
   ComplexLines rows(int count) const { return {row(0), count, stride_, 1}; }
@@ -45,15 +46,13 @@ class Field {
   // Rows that lie a power of two apart would all compete for the same few places in the cache.
   static constexpr int kRowGap = 8;
 
-  static void release(Complex* values) { std::free(values); }
-
   static int paddedSide(int side) {
     require(side <= FourierTransform::kMaxLength);
     return static_cast<int>(std::bit_ceil(static_cast<unsigned>(side)));
   }
 
   std::ptrdiff_t stride_;
-  Handle<Complex, release> values_;
+  std::unique_ptr<Complex[]> values_;
 };
 
 template <int Planes>
