@@ -60,7 +60,7 @@ Family filterFamily() {
       byteFilter("median_10", 70, [](Call& c) { return IMGKrnMedianPrep(c.type, 10); }),
       byteFilter("dust_and_scratch", 0, [](Call& c) { return IMGKrnDustScratchPrep(c.type, 3, 20); }),
       {.name = "fft",
-       .prepare = [](Call& c) { return IMGFFTPrep(c.type, 20, 80); },
+       .prepare = [](Call& c) { return IMGFFTPrep(c.type, 55, 100); },
        .types = {R_IMG_RGB, R_IMG_GRAY, R_IMG_MASK},
        .alpha = Alpha::kLeftAlone,
        .budget = 120,
