@@ -43,10 +43,10 @@ double hundredth(double whole) {
 
 ZEB_HOT_LOOP void mixRgbRow(std::span<uint8_t> row, const Mix<3>& mix) {
   mapPixels<uint8_t, 3>(row, row, [mix](const auto& pixel) {
-    const auto mixed = [&](const auto& weights) {
+    const auto mixed = [&](const auto& weights) -> int {
       const double sum = hundredth(weights[0] * pixel[kRed]) + hundredth(weights[1] * pixel[kGreen]) +
                          hundredth(weights[2] * pixel[kBlue]) + weights[3] / 100 * 255;
-      return clampedToByte(static_cast<int>(sum));
+      return saturate(static_cast<int>(sum));
     };
     return std::array{mixed(mix[2]), mixed(mix[1]), mixed(mix[0])};
   });
@@ -54,9 +54,9 @@ ZEB_HOT_LOOP void mixRgbRow(std::span<uint8_t> row, const Mix<3>& mix) {
 
 ZEB_HOT_LOOP void mixCmykRow(std::span<uint8_t> row, const Mix<4>& mix) {
   mapPixels<uint8_t, 4>(row, row, [mix](const auto& pixel) {
-    const auto mixed = [&](const auto& weights) {
+    const auto mixed = [&](const auto& weights) -> int {
       const auto term = [&](int ink) { return weights[ink] * (pixel[ink] * 100.0 / 255) / 100; };
-      return clampedToByte(static_cast<int>((term(0) + term(1) + term(2) + term(3) + weights[4]) * 255 / 100));
+      return saturate(static_cast<int>((term(0) + term(1) + term(2) + term(3) + weights[4]) * 255 / 100));
     };
     return std::array{mixed(mix[0]), mixed(mix[1]), mixed(mix[2]), mixed(mix[3])};
   });

@@ -57,7 +57,7 @@ ZEB_HOT_LOOP void paintMatches(std::span<uint8_t> row, const uint8_t* weights, c
   std::array<int, Planes> paint;
   std::copy_n(target.begin(), Planes, paint.begin());
   mapBatches<uint8_t, Planes>(row, row, [&](auto& batch) {
-    for (int i = 0; i < batch.size(); ++i) batch.set(i, choose(weights[i] != 0, paint, batch[i]));
+    for (int i = 0, count = batch.size(); i < count; ++i) batch.set(i, choose(weights[i] != 0, paint, batch[i]));
     weights += batch.size();
   });
 }

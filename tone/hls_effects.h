@@ -39,16 +39,6 @@ IMGMAPPARAMS* prepareHlsEffect(unsigned imageType, IMGROWPROC rowProc, Fill&& fi
   });
 }
 
-/// Calls `work<Sample, Planes>(out, in)` for each row of a group of one of those types.
-template <class Work>
-[[nodiscard]] int forEachColorRow(const TileGroup& group, unsigned type, const IMGPROGRESS* progress, Work&& work) {
-  return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
-    if (type == R_IMG_RGB48) return work.template operator()<uint16_t, 3>(out, group.sourceRow(y));
-    if (type == R_IMG_CMYK) return work.template operator()<uint8_t, 4>(out, group.sourceRow(y));
-    return work.template operator()<uint8_t, 3>(out, group.sourceRow(y));
-  });
-}
-
 /// `level` moved towards `ceiling` by a positive `amount`, or towards 0 by a negative one; 1024 is the whole way.
 constexpr int moved(int level, int amount, int ceiling = IMG_HLS_MAX) {
   return level + (amount > 0 ? ceiling - level : level) * amount / IMG_HLS_MAX;

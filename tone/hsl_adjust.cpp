@@ -9,65 +9,69 @@ namespace {
 
 enum Word { kHueWord = 1, kSaturationWord, kLightnessWord };
 
-template <class Sample>
-Bgr adjusted(const Bgr& color, const Hls& shift) {
-  const Hls old = hlsOf<Sample>(color);
-  const int saturation = movedSaturation(old, shift.saturation);
-  const bool isGray = (old.hue | old.saturation) == 0;
-  return bgrOf<Sample>(
-      {wrappedHue(old.hue + shift.hue), moved(old.lightness, shift.lightness), isGray ? 0 : saturation});
+struct HslAdjustment {
+  explicit HslAdjustment(const IMGMAPPARAMS& effect)
+      : shift{effect.effectWords[kHueWord], effect.effectWords[kLightnessWord], effect.effectWords[kSaturationWord]} {}
+
+  template <class Sample>
+  Bgr apply(const Bgr& pixel) const {
+    const Hls color = hlsOf<Sample>(pixel);
+    return choose(spares(color), pixel, bgrOf<Sample>(shifted(color)));
+  }
+
+  template <class Sample>
+  Inks apply(const Inks& pixel) const {
+    const Hls color = hlsOf<Sample>(bgrOfInks<Sample>(pixel));
+    return choose(spares(color), pixel, inksOf<Sample>(bgrOf<Sample>(shifted(color))));
+  }
+
+  // A grey that has nowhere to go is spared the round trip, which would darken it.
+  bool spares(const Hls& color) const { return (color.hue | color.saturation | shift.lightness) == 0; }
+
+  Hls shifted(const Hls& color) const {
+    const int saturation = movedSaturation(color, shift.saturation);
+    const bool isGray = (color.hue | color.saturation) == 0;
+    return {wrappedHue(color.hue + shift.hue), moved(color.lightness, shift.lightness), isGray ? 0 : saturation};
+  }
+
+  Hls shift;
+};
+
+struct Desaturation {
+  explicit Desaturation(const IMGMAPPARAMS&) {}
+
+  template <class Sample>
+  Bgr apply(const Bgr& pixel) const {
+    const int gray = (roundedLightnessOf<Sample>(pixel) * kFullScale<Sample> + IMG_HLS_MAX / 2) / IMG_HLS_MAX;
+    return {gray, gray, gray};
+  }
+
+  template <class Sample>
+  Inks apply(const Inks& pixel) const {
+    return inksOf<Sample>(apply<Sample>(bgrOfInks<Sample>(pixel)));
+  }
+};
+
+template <class Sample, int Planes, class Change>
+ZEB_HOT_LOOP void changeRow(std::span<uint8_t> out, std::span<const uint8_t> in, Change change) {
+  mapPixels<Sample, Planes>(out, in, [=](const auto& pixel) { return change.template apply<Sample>(pixel); });
 }
 
-// A grey that has nowhere to go is spared the round trip, which would darken it.
-template <class Sample>
-bool staysAsItIs(const Bgr& color, const Hls& shift) {
-  const Hls old = hlsOf<Sample>(color);
-  return (old.hue | old.saturation | shift.lightness) == 0;
-}
-
-template <class Sample, int Planes>
-ZEB_HOT_LOOP void adjustRow(std::span<uint8_t> out, std::span<const uint8_t> in, Hls shift) {
-  mapPixels<Sample, Planes>(out, in, [=](const auto& pixel) {
-    if constexpr (Planes == 3) {
-      return choose(staysAsItIs<Sample>(pixel, shift), pixel, adjusted<Sample>(pixel, shift));
-    } else {
-      const Bgr color = bgrOfInks<Sample>(pixel);
-      return choose(staysAsItIs<Sample>(color, shift), pixel, inksOf<Sample>(adjusted<Sample>(color, shift)));
-    }
+template <class Change, int Planes>
+int changeRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band, IMGPROGRESS* progress,
+               IMGMAPPARAMS* effect) {
+  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
+  const Change change(*effect);
+  return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
+    has16BitSamples(effect->imageType) ? changeRow<uint16_t, 3>(out, group.sourceRow(y), change)
+                                       : changeRow<uint8_t, Planes>(out, group.sourceRow(y), change);
   });
 }
 
-int IMGAdjustHSLRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                     IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const int32_t* words = effect->effectWords;
-  const Hls shift{.hue = words[kHueWord], .lightness = words[kLightnessWord], .saturation = words[kSaturationWord]};
-  return forEachColorRow(
-      {dst, dstStride, src, srcStride, *band, *effect}, effect->imageType, progress,
-      [&]<class Sample, int Planes>(auto out, auto in) { adjustRow<Sample, Planes>(out, in, shift); });
-}
-
-template <class Sample>
-int grayOf(const Bgr& color) {
-  return (roundedLightnessOf<Sample>(color) * kFullScale<Sample> + IMG_HLS_MAX / 2) / IMG_HLS_MAX;
-}
-
-template <class Sample, int Planes>
-ZEB_HOT_LOOP void desaturateRow(std::span<uint8_t> out, std::span<const uint8_t> in) {
-  mapPixels<Sample, Planes>(out, in, [](const auto& pixel) {
-    if constexpr (Planes == 3) {
-      const int gray = grayOf<Sample>(pixel);
-      return Bgr{gray, gray, gray};
-    } else {
-      return Inks{0, 0, 0, kFullScale<Sample> - grayOf<Sample>(bgrOfInks<Sample>(pixel))};
-    }
-  });
-}
-
-int IMGDesaturateRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                      IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  return forEachColorRow({dst, dstStride, src, srcStride, *band, *effect}, effect->imageType, progress,
-                         []<class Sample, int Planes>(auto out, auto in) { desaturateRow<Sample, Planes>(out, in); });
-}
+constexpr IMGROWPROC IMGAdjustHSLRows = changeRows<HslAdjustment, 3>;
+constexpr IMGROWPROC IMGAdjustHSLRowsCMYK = changeRows<HslAdjustment, 4>;
+constexpr IMGROWPROC IMGDesaturateRows = changeRows<Desaturation, 3>;
+constexpr IMGROWPROC IMGDesaturateRowsCMYK = changeRows<Desaturation, 4>;
 
 }  // namespace
 }  // namespace zeb
@@ -75,7 +79,8 @@ int IMGDesaturateRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcSt
 using namespace zeb;
 
 IMGMAPPARAMS* IMGAdjustHSLPrep(unsigned imageType, int hue, int saturation, int lightness) {
-  return prepareHlsEffect(imageType, IMGAdjustHSLRows, [&](PreparedEffect& effect) {
+  const IMGROWPROC worker = imageType == R_IMG_CMYK ? IMGAdjustHSLRowsCMYK : IMGAdjustHSLRows;
+  return prepareHlsEffect(imageType, worker, [&](PreparedEffect& effect) {
     effect.effectWords[kHueWord] = std::clamp(hue, -180, 180) * IMG_HUE_CIRCLE / 360;
     effect.effectWords[kSaturationWord] = std::clamp(saturation, -100, 100) * IMG_HLS_MAX / 100;
     effect.effectWords[kLightnessWord] = std::clamp(lightness, -100, 100) * IMG_HLS_MAX / 100;
@@ -83,5 +88,6 @@ IMGMAPPARAMS* IMGAdjustHSLPrep(unsigned imageType, int hue, int saturation, int 
 }
 
 IMGMAPPARAMS* IMGDesaturatePrep(unsigned imageType) {
-  return prepareHlsEffect(imageType, IMGDesaturateRows, [](PreparedEffect&) {});
+  const IMGROWPROC worker = imageType == R_IMG_CMYK ? IMGDesaturateRowsCMYK : IMGDesaturateRows;
+  return prepareHlsEffect(imageType, worker, [](PreparedEffect&) {});
 }

@@ -25,6 +25,16 @@ void clampInPlace(int* settings, int count, int limit) {
   for (int& setting : std::span(settings, count)) setting = std::clamp(setting, -limit, limit);
 }
 
+// Calls `work<Sample, Planes>(out, in)` for each row of a group of RGB, 16-bit RGB or CMYK pixels.
+template <class Work>
+[[nodiscard]] int forEachColorRow(const TileGroup& group, unsigned type, const IMGPROGRESS* progress, Work&& work) {
+  return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
+    if (type == R_IMG_RGB48) return work.template operator()<uint16_t, 3>(out, group.sourceRow(y));
+    if (type == R_IMG_CMYK) return work.template operator()<uint8_t, 4>(out, group.sourceRow(y));
+    return work.template operator()<uint8_t, 3>(out, group.sourceRow(y));
+  });
+}
+
 // ---- HSL extended ---------------------------------------------------------------------------------------------------
 
 // For a hue entry, three shifts. For the one grey entry, the hue and saturation are those that greys are given.
@@ -99,7 +109,7 @@ ZEB_HOT_LOOP void adjustRow(std::span<uint8_t> out, std::span<const uint8_t> in,
     }
     for (int i = 0; i < count; ++i) entries[i] = table[indices[i]];
     for (int i = 0; i < count; ++i) {
-      const HlsEntry entry = entries[i];
+      const HlsEntry& entry = entries[i];
       const Bgr color = bgrOf<Sample>(shifted({hues[i], lightnesses[i], saturations[i]}, entry));
       batch.set(i, choose(entry.keepsPixel, batch[i], recolored(batch[i], color, entry.lightness)));
     }
@@ -118,6 +128,9 @@ int IMGAdjustHSLExRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcS
 
 enum Word { kModeWord };
 
+template <class Sample>
+constexpr int kFullCover = kFullScale<Sample> + 1;
+
 // The amount of one ink at an entry, in sample units. The grey entries run from blacks over neutrals to whites.
 int inkAmount(const int* percents, int entry, int fullScale) {
   if (entry < kFirstGrayEntry) return blended(percents, entry) * fullScale / (kEntriesPerRange * 100);
@@ -133,19 +146,20 @@ int entryOf(const Bgr& color) {
   return hls.saturation == 0 ? kFirstGrayEntry + color[kRed] / kByteStep<Sample> : hls.hue / kHueStepsPerEntry;
 }
 
+// An amount counts by the share of full cover that its ink has, but at least by `leastShare`.
 template <class Sample>
-Inks corrected(Inks inks, const Inks& amounts, bool isRelative) {
+Inks corrected(Inks inks, const Inks& amounts, int leastShare) {
   using Wide = std::conditional_t<sizeof(Sample) == 1, int32_t, int64_t>;
-  constexpr int kWhole = kFullScale<Sample> + 1;
   for (size_t ink = 0; ink < inks.size(); ++ink) {
-    const Wide share = isRelative ? inks[ink] : kWhole;
-    inks[ink] = saturate<Sample>(inks[ink] + share * amounts[ink] / kWhole);
+    const Wide share = std::max(inks[ink], leastShare);
+    inks[ink] = saturate<Sample>(inks[ink] + share * amounts[ink] / kFullCover<Sample>);
   }
   return inks;
 }
 
 template <class Sample, int Planes>
 ZEB_HOT_LOOP void correctRow(std::span<uint8_t> out, std::span<const uint8_t> in, const Inks* table, bool isRelative) {
+  const int leastShare = isRelative ? 0 : kFullCover<Sample>;
   mapBatches<Sample, Planes>(out, in, [&](auto& batch) {
     const int count = batch.size();
     PerPixel<int> indices;
@@ -160,9 +174,9 @@ ZEB_HOT_LOOP void correctRow(std::span<uint8_t> out, std::span<const uint8_t> in
     for (int i = 0; i < count; ++i) amounts[i] = table[indices[i]];
     for (int i = 0; i < count; ++i) {
       if constexpr (Planes == 3) {
-        batch.set(i, bgrOfInks<Sample>(corrected<Sample>(inksOf<Sample>(batch[i]), amounts[i], isRelative)));
+        batch.set(i, bgrOfInks<Sample>(corrected<Sample>(inksOf<Sample>(batch[i]), amounts[i], leastShare)));
       } else {
-        batch.set(i, corrected<Sample>(batch[i], amounts[i], isRelative));
+        batch.set(i, corrected<Sample>(batch[i], amounts[i], leastShare));
       }
     }
   });

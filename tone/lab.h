@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "engine/hls.h"
-#include "tone/pixel_batch.h"
 
 namespace zeb {
 
@@ -45,7 +44,7 @@ inline int sampleOf(double light) {
   // The power 1 / 2.4 is a third and a twelfth.
   const double root = cubeRoot(std::max(light, kToe));
   const double value = light > kToe ? 1.055 * (root * std::sqrt(std::sqrt(root))) - 0.055 : 12.92 * light;
-  return clampedToByte(static_cast<int>(value * 255 + 0.5));
+  return saturate(static_cast<int>(value * 255 + 0.5));
 }
 
 struct Lab {

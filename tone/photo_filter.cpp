@@ -6,6 +6,7 @@
 #include "engine/routines.h"
 #include "tone/lab.h"
 #include "tone/lens.h"
+#include "tone/pixel_batch.h"
 
 namespace zeb {
 namespace {
@@ -60,7 +61,7 @@ struct PHOTOFILTERPARAMS final : EFFECTPARAMS {
 Bgr IMGPhotoFilterAdaptColor(const Matrix3& adaptation, const Bgr& color) {
   const auto [red, green, blue] =
       transformed(adaptation, {color[kRed] / 255.0, color[kGreen] / 255.0, color[kBlue] / 255.0});
-  const auto sample = [](double value) { return clampedToByte(static_cast<int>(value * 255)); };
+  const auto sample = [](double value) { return saturate(static_cast<int>(value * 255)); };
   return {sample(blue), sample(green), sample(red)};
 }
 

@@ -37,6 +37,7 @@ class PixelBatch {
     }
   }
 
+  /// Read it once before a loop that sets pixels: a byte store might change it, for all the vectoriser knows.
   int size() const { return size_; }
 
   Pixel operator[](int i) const {
@@ -70,11 +71,9 @@ void mapBatches(std::span<uint8_t> out, std::span<const uint8_t> in, Work&& work
 template <class Sample, int Planes, class Map>
 void mapPixels(std::span<uint8_t> out, std::span<const uint8_t> in, Map map) {
   mapBatches<Sample, Planes>(out, in, [&](auto& batch) {
-    for (int i = 0; i < batch.size(); ++i) batch.set(i, map(batch[i]));
+    for (int i = 0, count = batch.size(); i < count; ++i) batch.set(i, map(batch[i]));
   });
 }
-
-constexpr int clampedToByte(int value) { return std::min(std::max(value, 0), 255); }
 
 /// `condition ? first : second`, sample by sample, which is the form that vectorises.
 template <size_t Planes>

@@ -104,28 +104,18 @@ Hsv hsvOf(const Bgr& color) {
 Bgr bgrOfHsv(const Hsv& color) {
   const double saturation = color.saturation / 100, high = color.brightness / 100;
   const double position = (color.hue == 360 ? 0 : color.hue) / 60;
-  const int sextant = static_cast<int>(position);
-  const double past = position - sextant;
-  const auto sample = [&](double fade) { return static_cast<int>(255 * (high * (1 - saturation * fade))); };
-  const int top = sample(0), bottom = sample(1), falling = sample(past), rising = sample(1 - past);
-  const auto channel = [&](int risesIn) {
-    const int phase = sextant - risesIn + (sextant < risesIn ? 6 : 0);
-    return phase == 0 ? rising : phase < 3 ? top : phase == 3 ? falling : bottom;
-  };
-  return {channel(2), channel(0), channel(4)};
+  const auto sample = [&](double fade) { return static_cast<int>(255 * (high * (1 - saturation * within(fade, 1)))); };
+  // How far a channel has faded, by the sextant in which it rises and the one in which it falls.
+  const auto rising = [&](int sextant) { return 1 - (position - sextant); };
+  const auto falling = [&](int sextant) { return position - sextant; };
+  return {sample(std::max(rising(2), falling(5))), sample(std::max(rising(0), falling(3))),
+          sample(std::min(falling(1), rising(4)))};
 }
 
-// Where the hue's sector of 60 degrees starts. A hue on a border belongs to the lower sector.
-double sectorStart(double hue) {
-  double start = 0;
-  for (const double border : {60, 120, 180, 240, 300}) start = hue > border ? border : start;
-  return start;
-}
-
-// A positive shift moves the hue towards yellow, cyan or magenta.
-double shiftedHue(double hue, double start, double shift) {
-  const bool startsAtPrimary = (start == 0) | (start == 120) | (start == 240);
-  return within(hue + (startsAtPrimary ? shift : -shift), 360);
+// The way to the nearest of yellow, cyan and magenta: `peak` degrees in the middle of a sextant, and none at its ends.
+double pullOnHue(double hue, double peak) {
+  const int sextant = static_cast<int>(hue / 60);
+  return (1 - 2 * (sextant & 1)) * tent(60 * sextant, 30, peak, hue);
 }
 
 double vividTarget(const Hsv& color, const Targets& targets) {
@@ -150,20 +140,18 @@ Hsv enlivened(const Hsv& color, const Targets& targets, double vibrance) {
   target = (isSkin & isDistant) ? kept / 100 * 10 + (target - 10) : target;
   const double raised = within(saturation + (target - saturation) * vibrance / (isSkin ? 170 : 100), 100);
 
-  const double start = sectorStart(hue);
-  const double shift = vibrance * tent(0, 50, tent(start, 30, 4, hue), saturation) / 100;
+  const double shift = vibrance * tent(0, 50, pullOnHue(hue, 4), saturation) / 100;
   const double lift = tent(0, 50, 2, static_cast<int>(raised + 0.5));
   const bool isNudged = saturation != 100;
-  return {shiftedHue(hue, start, isNudged ? shift : 0), raised, within(brightness + (isNudged ? lift : 0), 100)};
+  return {within(hue + (isNudged ? shift : 0), 360), raised, within(brightness + (isNudged ? lift : 0), 100)};
 }
 
 Hsv dulled(const Hsv& color, const Targets& targets, double vibrance) {
   const auto [hue, saturation, brightness] = color;
   const double dull = targets.dull;
   const double target = brightness < 25 ? saturation + dull * brightness / 25 : 2 * saturation - dull;
-  const double start = sectorStart(hue);
-  const double shift = vibrance * IMGLineValueAt(0, 0, 100, tent(start, 30, 13, hue), saturation) / 100;
-  return {shiftedHue(hue, start, shift), within(saturation + (target - saturation) * vibrance / 100, 100), brightness};
+  const double shift = vibrance * IMGLineValueAt(0, 0, 100, pullOnHue(hue, 13), saturation) / 100;
+  return {within(hue + shift, 360), within(saturation + (target - saturation) * vibrance / 100, 100), brightness};
 }
 
 template <Hsv (&Change)(const Hsv&, const Targets&, double)>
