@@ -36,12 +36,17 @@ PreparedEffect::PreparedEffect(unsigned effectKind, unsigned type) {
   lastSrcRect = RIP_EMPTY_RECT;
 }
 
+int refuseRows(uint8_t*, int, const uint8_t*, int, EFFECT_DATA*, IMGPROGRESS*, IMGMAPPARAMS*) {
+  return IMG_ERR_UNSUPPORTED;
+}
+
 EffectTraits traitsOf(const IMGMAPPARAMS& effect) {
   const auto* prepared = dynamic_cast<const PreparedEffect*>(&effect);
   EffectTraits traits = prepared ? prepared->traits : EffectTraits{};
   if (effect.srcRectProc == IMGSourceRectIdentity && traits.reach == Reach::kSurroundings) {
     traits.reach = Reach::kOwnPixel;
   }
+  if (effect.rowProc == refuseRows) traits.refusal = IMG_ERR_UNSUPPORTED;
   return traits;
 }
 

@@ -85,6 +85,9 @@ Data* tableOf(const IMGMAPPARAMS& effect) {
   return static_cast<Data*>(paramsOf<CUSTOM_EFFECTPARAMS>(effect).GetTable());
 }
 
+/// The row worker that stands for a refusal in a record that the host made, which has no traits of its own.
+int refuseRows(uint8_t*, int, const uint8_t*, int, EFFECT_DATA*, IMGPROGRESS*, IMGMAPPARAMS*);
+
 /// The traits of any record, also of one that a host put together.
 EffectTraits traitsOf(const IMGMAPPARAMS& effect);
 
