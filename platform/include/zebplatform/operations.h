@@ -54,6 +54,11 @@ ZEB_API int RIPSetBWImgFromGrayImg(_RIMAGE* dst, int dstX, int dstY, const _RIMA
 /// Mirrors `rect` (null: the whole image) left to right.
 ZEB_API int RIPMirrorImage(const _RS* state, _RIMAGE* image, const tagRECT* rect);
 
+/// Blurs the whole image, with its edge pixels repeated outward. `radius` is the standard deviation in pixels, up to
+/// 16000, and has no bearing on the cost; unless it is positive, nothing changes. Fails for a one-bit image, and takes
+/// a paletted one's indices for grey levels.
+ZEB_API int RIPGaussianBlur(_RIMAGE* image, double radius);
+
 inline constexpr int RIP_HISTOGRAM_SIZE = 5 * 256;
 
 /// Counts the pixels of `rect` (null: all) into five blocks of 256. Block 0 is the luminance and blocks 1 to 4 are the

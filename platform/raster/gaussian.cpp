@@ -1,0 +1,129 @@
+// A gaussian blur whose cost does not depend on its radius.
+//
+// Three box blurs in a row come within a few percent of a gaussian, and a box is a running sum. Its two ends weigh a
+// fraction, so that every radius has its own box. A running sum cannot be vectorised along its line, but many lines can
+// go side by side: the image is taken in bundles of rows and then of columns, each laid out so that the samples of one
+// position lie together. Between the boxes samples have 16 bits, and the sums are whole numbers, so they do not drift.
+
+#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/pixels.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/raster/image.h"
+
+namespace zeb {
+namespace {
+
+constexpr int kBundleSamples = 192;
+
+// A wider box's sum would not fit 31 bits.
+constexpr double kGreatestRadius = 16000;
+
+// A box with a third of the gaussian's variance.
+struct Box {
+  explicit Box(double radius) {
+    const double variance = radius * radius / 3;
+    half = static_cast<int>((std::sqrt(1 + 12 * variance) - 1) / 2);
+    const double width = 2 * half + 1, end = half + 1;
+    const double fraction = width * (variance - half * end / 3) / (2 * (end * end - variance));
+    innerWeight = static_cast<float>(1 / (width + 2 * fraction));
+    endWeight = static_cast<float>(fraction / (width + 2 * fraction));
+  }
+
+  int half;  // The samples up to this far from the centre weigh in full, and the next one on each side in part.
+  float innerWeight, endWeight;
+};
+
+// `length` positions of `lanes` samples each. Beyond either end the last position repeats.
+ZEB_HOT_LOOP void blurWithBox(uint16_t* __restrict out, const uint16_t* in, int length, size_t lanes, const Box box) {
+  const auto at = [&](int position) { return in + std::clamp(position, 0, length - 1) * lanes; };
+  int32_t sums[kBundleSamples];
+  const int inside = std::min(box.half, length - 1);
+  for (size_t i = 0; i < lanes; ++i) sums[i] = (box.half + 1) * in[i] + (box.half - inside) * at(length)[i];
+  for (int position = 1; position <= inside; ++position) {
+    for (size_t i = 0; i < lanes; ++i) sums[i] += at(position)[i];
+  }
+
+  for (int position = 0; position < length; ++position, out += lanes) {
+    const uint16_t *before = at(position - box.half - 1), *first = at(position - box.half);
+    const uint16_t* after = at(position + box.half + 1);
+    for (size_t i = 0; i < lanes; ++i) {
+      const float mean = box.innerWeight * sums[i] + box.endWeight * (before[i] + after[i]);
+      out[i] = static_cast<uint16_t>(static_cast<int32_t>(mean + 0.5f));
+      sums[i] += after[i] - first[i];
+    }
+  }
+}
+
+template <class Sample>
+ZEB_HOT_LOOP void blurBundle(Sample* __restrict samples, int length, size_t lanes, const Box& box,
+                             uint16_t* __restrict a, uint16_t* __restrict b) {
+  constexpr int kFractionBits = 16 - 8 * sizeof(Sample);
+  const size_t count = length * lanes;
+  for (size_t i = 0; i < count; ++i) a[i] = samples[i] << kFractionBits;
+  blurWithBox(b, a, length, lanes, box);
+  blurWithBox(a, b, length, lanes, box);
+  blurWithBox(b, a, length, lanes, box);
+  for (size_t i = 0; i < count; ++i) samples[i] = (b[i] + (1 << kFractionBits) / 2) >> kFractionBits;
+}
+
+// `in` has `rows` rows of `columns` pixels.
+template <int Planes, class Sample>
+void transpose(Sample* out, const Sample* in, size_t rows, size_t columns) {
+  constexpr size_t kStep = 64;
+  for (size_t left = 0; left < columns; left += kStep) {
+    const size_t right = std::min(left + kStep, columns);
+    for (size_t y = 0; y < rows; ++y) {
+      for (size_t x = left; x < right; ++x) {
+        std::memcpy(out + (x * rows + y) * Planes, in + (y * columns + x) * Planes, Planes * sizeof(Sample));
+      }
+    }
+  }
+}
+
+template <class Sample, int Planes>
+void blurImage(_RIMAGE& image, const Box& box) {
+  constexpr int kLines = kBundleSamples / Planes, kPixelBytes = Planes * sizeof(Sample);
+  const int width = image.rect.width(), height = image.rect.height();
+  const size_t size =
+      Planes * std::max(size_t(width) * std::min(kLines, height), size_t(height) * std::min(kLines, width));
+  std::vector<Sample> block(size), turned(size);
+  std::vector<uint16_t> a(size), b(size);
+
+  const auto change = [&](const tagRECT& bundle, auto work) {
+    const tagRECT rect = RIPIntersectRRect(bundle, image.rect);
+    auto* bytes = reinterpret_cast<uint8_t*>(block.data());
+    readPixels(image, rect, bytes, rect.width() * kPixelBytes);
+    work(rect);
+    writePixels(image, rect, bytes, rect.width() * kPixelBytes);
+  };
+  for (int y = 0; y < height; y += kLines) {
+    change(tagRECT::at(0, y, width, kLines), [&](const tagRECT& rows) {
+      transpose<Planes>(turned.data(), block.data(), rows.height(), width);
+      blurBundle(turned.data(), width, rows.height() * Planes, box, a.data(), b.data());
+      transpose<Planes>(block.data(), turned.data(), width, rows.height());
+    });
+  }
+  for (int x = 0; x < width; x += kLines) {
+    change(tagRECT::at(x, 0, kLines, height), [&](const tagRECT& columns) {
+      blurBundle(block.data(), height, columns.width() * Planes, box, a.data(), b.data());
+    });
+  }
+}
+
+}  // namespace
+}  // namespace zeb
+
+using namespace zeb;
+
+int RIPGaussianBlur(_RIMAGE* image, double radius) {
+  if (!image || image->type == R_IMG_BW) return 0;
+  if (!(radius > 0)) return 1;
+  const Box box(std::min(radius, kGreatestRadius));
+  return guard(0, [&] {
+    withPixelType(image->type, [&]<class Sample, int Planes>() { blurImage<Sample, Planes>(*image, box); });
+    return 1;
+  });
+}
