@@ -177,9 +177,15 @@ constexpr NumberedEffect kEffects[] = {
     }),
 
     // Blur
-    row<IMG_EFFECT_GAUSSIAN_BLUR, GaussianBlurParams>(kPlain, kNotBuilt),
-    row<IMG_EFFECT_GAUSSIAN_BLUR_LENS, GaussianBlurLensParams>(kPlain, kNotBuilt),
-    row<IMG_EFFECT_UNSHARP_MASK, UnsharpMaskParams>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_GAUSSIAN_BLUR, GaussianBlurParams>(kPlain, [](auto& p, auto& r) {
+      return IMGKrnGaussianBlurPrep(r.type, p.radius);
+    }),
+    row<IMG_EFFECT_GAUSSIAN_BLUR_LENS, GaussianBlurLensParams>(kPlain, [](auto& p, auto& r) {
+      return IMGKrnGaussianBlurLensPrep(r.type, p.radius);
+    }),
+    row<IMG_EFFECT_UNSHARP_MASK, UnsharpMaskParams>(kPlain, [](auto& p, auto& r) {
+      return IMGKrnUnsharpMaskPrep(r.type, p.radius, p.percent, p.threshold);
+    }),
 
     // Distort
     row<IMG_EFFECT_SCATTER, ScatterParams>(kPlain, kNotBuilt),

@@ -55,6 +55,7 @@ enum Quirk : unsigned {
   kCannotBeCancelled = 1 << 4,
   kIgnoresOtherTypes = 1 << 5,  ///< It answers `IMG_OK`, and changes nothing, on a type that it does not serve.
   kMakesPaletted = 1 << 6,      ///< Its destination is a paletted image.
+  kEndsWithAlpha = 1 << 7,      ///< The source's alpha rectangle is the picture's edge, unlike a transparent border.
 };
 
 struct Entry {

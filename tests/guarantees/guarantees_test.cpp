@@ -263,10 +263,12 @@ TEST_P(Guarantees, AddressesAlphaThroughItsOwnRectangle) {
   EXPECT_EQ(outcome.result, IMG_OK);
 
   // The source's alpha, spelt out with zeros around it, gives the same.
-  trial.srcAlpha = Placed{computedLike(whole.alpha, [&](int x, int y, int) {
-    return small.alpha.rect().contains(x - small.x, y - small.y) ? small.alpha.at(x - small.x, y - small.y) : 0;
-  })};
-  EXPECT_TRUE(same(run(trial), outcome));
+  if (!entry.has(kEndsWithAlpha)) {
+    trial.srcAlpha = Placed{computedLike(whole.alpha, [&](int x, int y, int) {
+      return small.alpha.rect().contains(x - small.x, y - small.y) ? small.alpha.at(x - small.x, y - small.y) : 0;
+    })};
+    EXPECT_TRUE(same(run(trial), outcome));
+  }
 
   // So does the destination's with a border around it, which stays as it is.
   if (entry.has(kRandom)) return;

@@ -1,0 +1,135 @@
+// The gaussian below four pixels: a plain convolution with one of a few fixed kernels.
+//
+// The kernels are not separable, but they are symmetric. A source row is weighed once for each vertical distance, and
+// each of these terms goes into the unfinished sums of the two output rows that lie so far away. The weights add up to
+// 256, so everything fits 16 bits, and they are compiled in, so most products are a shift or nothing at all.
+
+#include <zebimg/effects/blur.h>
+#include <zebplatform/support/hot_loop.h>
+
+#include <vector>
+
+#include "blur/gaussian_weights.h"
+#include "blur/premultiplied.h"
+#include "engine/padded_rows.h"
+#include "engine/prepared.h"
+
+namespace zeb {
+namespace {
+
+constexpr int kLevelWord = 1;
+
+// Rows are worked on in strips, of which a tile has one, so that the compiler knows where the sums lie.
+constexpr int kStripSamples = 4 * RIP_TILE_SIDE;
+
+template <int Radius>
+struct UnfinishedRows {
+  alignas(64) uint16_t sums[2 * Radius][kStripSamples];
+};
+
+// Adds a source row to the sums, which move down by one; the lowest is finished by it and becomes `out`.
+template <int Level, int Radius>
+ZEB_HOT_LOOP void takeRow(uint8_t* __restrict out, UnfinishedRows<Radius>* __restrict rows, const uint8_t* in,
+                          std::ptrdiff_t count, std::ptrdiff_t planes) {
+  constexpr SmallKernel kKernel = kernelOfLevel(Level);
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    uint16_t terms[Radius + 1] = {};
+#pragma GCC unroll 7
+    for (int dx = 0; dx <= Radius; ++dx) {
+      const uint16_t pair = dx == 0 ? in[i] : in[i - dx * planes] + in[i + dx * planes];
+#pragma GCC unroll 7
+      for (int dy = 0; dy <= Radius; ++dy) terms[dy] += kKernel.weightAt(dx, dy) * pair;
+    }
+    out[i] = static_cast<uint16_t>(rows->sums[0][i] + terms[Radius]) >> 8;
+#pragma GCC unroll 11
+    for (int k = 1; k < 2 * Radius; ++k) rows->sums[k - 1][i] = rows->sums[k][i] + terms[std::abs(k - Radius)];
+    rows->sums[2 * Radius - 1][i] = terms[Radius];
+  }
+}
+
+struct GBLURCTX {
+  const IMGPROGRESS* progress;
+  TileGroup group;
+  int level;
+};
+
+// Blurs with the last of the named levels that the job's reaches.
+template <int Level, int... Higher>
+int convolve(const GBLURCTX& job) {
+  if constexpr (sizeof...(Higher) > 0) {
+    if (job.level >= std::min({Higher...})) return convolve<Higher...>(job);
+  }
+  constexpr int kRadius = kernelOfLevel(Level).radius;
+  const Block& dst = job.group.dst;
+  const PaddedRows source(job.group.src, dst.rect, kRadius);
+  const int samples = dst.rowBytes();
+  std::vector<UnfinishedRows<kRadius>> strips((samples + kStripSamples - 1) / kStripSamples);
+
+  const auto take = [&](int y, uint8_t* out) {
+    for (int first = 0; first < samples; first += kStripSamples) {
+      takeRow<Level>(out + first, &strips[first / kStripSamples], source[y] + first,
+                     std::min(kStripSamples, samples - first), dst.pixelBytes);
+    }
+  };
+  // What comes out while the sums fill up is overwritten by the first real row.
+  for (int y = dst.rect.bottom - kRadius; y < dst.rect.bottom + kRadius; ++y) take(y, dst.data);
+  return forEachRow(dst, job.progress, [&](int y, std::span<uint8_t> out) { take(y + kRadius, out.data()); });
+}
+
+int IMGGBlurRowsL11(const GBLURCTX& job) { return convolve<11>(job); }
+int IMGGBlurRowsL12(const GBLURCTX& job) { return convolve<12>(job); }
+int IMGGBlurRowsL13to14(const GBLURCTX& job) { return convolve<13, 14>(job); }
+int IMGGBlurRowsL15(const GBLURCTX& job) { return convolve<15>(job); }
+int IMGGBlurRowsL16to17(const GBLURCTX& job) { return convolve<16, 17>(job); }
+int IMGGBlurRowsL18to19(const GBLURCTX& job) { return convolve<18>(job); }
+int IMGGBlurRowsL20(const GBLURCTX& job) { return convolve<20>(job); }
+int IMGGBlurRowsL21to23(const GBLURCTX& job) { return convolve<21>(job); }
+int IMGGBlurRowsL24to25(const GBLURCTX& job) { return convolve<24>(job); }
+int IMGGBlurRowsL26to27(const GBLURCTX& job) { return convolve<26, 27>(job); }
+int IMGGBlurRowsL28to29(const GBLURCTX& job) { return convolve<28>(job); }
+int IMGGBlurRowsL30to33(const GBLURCTX& job) { return convolve<30>(job); }
+int IMGGBlurRowsL34to36(const GBLURCTX& job) { return convolve<34>(job); }
+int IMGGBlurRowsL37to38(const GBLURCTX& job) { return convolve<37>(job); }
+int IMGGBlurRowsL39(const GBLURCTX& job) { return convolve<39>(job); }
+
+int IMGGBlurRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
+                 IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
+  // The record is the host's, which may have given it its type only afterwards.
+  if (!hasByteSamples(effect->imageType)) return IMG_ERR_UNSUPPORTED;
+  const GBLURCTX job{progress, {dst, dstStride, src, srcStride, *band, *effect}, effect->effectWords[kLevelWord]};
+  if (job.level <= 10) return convolve<1, 2, 3, 4, 5, 6, 7, 8, 9, 10>(job);
+  if (job.level <= 11) return IMGGBlurRowsL11(job);
+  if (job.level <= 12) return IMGGBlurRowsL12(job);
+  if (job.level <= 14) return IMGGBlurRowsL13to14(job);
+  if (job.level <= 15) return IMGGBlurRowsL15(job);
+  if (job.level <= 17) return IMGGBlurRowsL16to17(job);
+  if (job.level <= 19) return IMGGBlurRowsL18to19(job);
+  if (job.level <= 20) return IMGGBlurRowsL20(job);
+  if (job.level <= 23) return IMGGBlurRowsL21to23(job);
+  if (job.level <= 25) return IMGGBlurRowsL24to25(job);
+  if (job.level <= 27) return IMGGBlurRowsL26to27(job);
+  if (job.level <= 29) return IMGGBlurRowsL28to29(job);
+  if (job.level <= 33) return IMGGBlurRowsL30to33(job);
+  if (job.level <= 36) return IMGGBlurRowsL34to36(job);
+  if (job.level <= 38) return IMGGBlurRowsL37to38(job);
+  return IMGGBlurRowsL39(job);
+}
+
+constexpr IMGROWALPHAPROC IMGGBlurRowsAlpha = premultipliedRows<IMGGBlurRows>;
+
+}  // namespace
+}  // namespace zeb
+
+using namespace zeb;
+
+void IMGGBlurPrep(int radius, void* record) {
+  if (!record) return;
+  auto& effect = *static_cast<IMGMAPPARAMS*>(record);
+  const int level = radius / 10;
+  const bool isServed = level <= kLastLevel && !has16BitSamples(effect.imageType);
+  effect.effectWords[kLevelWord] = level;
+  effect.effectWords[IMG_MARGIN_WORD] = kernelOfLevel(level).radius;
+  effect.rowProc = isServed ? IMGGBlurRows : refuseRows;
+  effect.rowAlphaProc = IMGGBlurRowsAlpha;
+  effect.srcRectProc = IMGSourceRectWithMargin;
+}
