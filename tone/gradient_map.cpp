@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/prepared.h"
 #include "engine/routines.h"
+#include "tone/lens.h"
 
 namespace zeb {
 namespace {
@@ -127,11 +127,10 @@ int IMGGradientMapRows(uint8_t* dst, int dstStride, const uint8_t*, int, EFFECT_
   }
 
   // A Lab pixel's level is that of its RGB equivalent, and the ramp then makes Lab of it again.
-  const Block group{dst, dstStride, band->dstRect, effect->planes};
+  const Block group = lensPixels(dst, dstStride, *band, *effect);
   if (type == R_IMG_LAB && !convertBlock(band->colorContext, group, type, group, R_IMG_RGB)) return IMG_ERR_FAILED;
-  withPlanes(effect->planes, [&]<int Planes>() {
-    for (int y = group.rect.bottom; y <= group.rect.top; ++y) mapRow<Planes>(group.row(y), ramp);
-  });
+  withPlanes(effect->planes,
+             [&]<int Planes>() { forEachLensRow(group, [&](std::span<uint8_t> row) { mapRow<Planes>(row, ramp); }); });
   return IMG_OK;
 }
 
@@ -141,10 +140,6 @@ int IMGGradientMapRows(uint8_t* dst, int dstStride, const uint8_t*, int, EFFECT_
 using namespace zeb;
 
 IMGMAPPARAMS* IMGGradientMapLensPrep(unsigned imageType, const GradientMapLensParams* params) {
-  if (!params) return nullptr;
-  return prepare(IMG_EFFECT_NONE, imageType, [&](PreparedEffect& effect) {
-    effect.makeParams<GRADIENTMAPPARAMS>(*params);
-    effect.rowProc = IMGGradientMapRows;
-    effect.srcRectProc = IMGSourceRectIdentity;
-  });
+  return prepareLens(imageType, params, IMGGradientMapRows,
+                     [](PreparedEffect& effect, const auto& stops) { effect.makeParams<GRADIENTMAPPARAMS>(stops); });
 }

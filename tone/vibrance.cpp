@@ -89,7 +89,7 @@ double tent(double start, double reach, double peak, double x) {
   return IMGLineValueAt(from, isRising ? 0 : peak, from + reach, isRising ? peak : 0, x);
 }
 
-// Of a grey, the hue and saturation mean nothing but are in range.
+// The floor under the divisors is less than a sample's step, so it only matters to greys, whose dividends are 0.
 Hsv hsvOf(const Bgr& color) {
   const double red = color[kRed] / 255.0, green = color[kGreen] / 255.0, blue = color[kBlue] / 255.0;
   const double high = std::max(std::max(red, green), blue), spread = high - std::min(std::min(red, green), blue);
@@ -112,7 +112,7 @@ Bgr bgrOfHsv(const Hsv& color) {
           sample(std::min(falling(1), rising(4)))};
 }
 
-// The way to the nearest of yellow, cyan and magenta: `peak` degrees in the middle of a sextant, and none at its ends.
+// Degrees towards the nearest of yellow, cyan and magenta: `peak` in the middle of a sextant, and none at its ends.
 double pullOnHue(double hue, double peak) {
   const int sextant = static_cast<int>(hue / 60);
   return (1 - 2 * (sextant & 1)) * tent(60 * sextant, 30, peak, hue);
