@@ -18,8 +18,8 @@ namespace {
 
 constexpr int kMaxPlanes = 4;
 
-// What a cell is painted with. Without samples it is transparent and has colour 0.
-struct Paint {
+// What a cell is painted with. Without samples it is transparent and has colour 0. Aligned to fill one register.
+struct alignas(8) Paint {
   std::array<uint8_t, kMaxPlanes> colour{};
   uint8_t alpha = 0;
 };
@@ -103,27 +103,32 @@ Paint mixedPaint(const PolarSpan& span, Cells& cells) {
   return mix;
 }
 
-// One row of a group, from some pixel on. The alpha pointers are null for a run without alpha.
-struct RowCursor {
+// One row of a group. The alpha pointers are null for a run without alpha.
+struct Row {
   uint8_t* out;
   const uint8_t* source;
   uint8_t* outAlpha;
   const uint8_t* sourceAlpha;
 };
 
-// Lays a span's paint over the source and moves on. The paint has more weight the more transparent the source is.
+// Lays a span's paint over the source from pixel `first` on.
 template <int Planes>
-void paintSpan(RowCursor& row, const PolarSpan& span, const Paint& paint, int opacity) {
-  const bool isPure = opacity == kFullWeight && span.rightWeight == 0 && span.aboveWeight == 0;
-  for (int i = 0; i < span.length; ++i, row.out += Planes, row.source += Planes) {
+void paintSpan(const Row row, int first, const PolarSpan& span, const Paint paint, int opacity) {
+  const int end = first + span.length;
+  if (opacity == kFullWeight && span.rightWeight == 0 && span.aboveWeight == 0) {
+    for (int x = first; x < end; ++x) std::memcpy(row.out + x * Planes, paint.colour.data(), Planes);
+    if (row.outAlpha) std::fill(row.outAlpha + first, row.outAlpha + end, paint.alpha);
+    return;
+  }
+  for (int x = first; x < end; ++x) {
     int weight = opacity;
     if (row.outAlpha) {
-      const int cover = *row.sourceAlpha++;
-      *row.outAlpha++ = blended(cover, paint.alpha, opacity);
-      weight = paint.alpha == 0 ? 0 : kFullWeight - cover * (kFullWeight - opacity) / 255;
+      // The more transparent the source, the less of it shows.
+      weight = paint.alpha == 0 ? 0 : kFullWeight - row.sourceAlpha[x] * (kFullWeight - opacity) / 255;
+      row.outAlpha[x] = blended(row.sourceAlpha[x], paint.alpha, opacity);
     }
     for (int p = 0; p < Planes; ++p) {
-      row.out[p] = isPure ? paint.colour[p] : blended(row.source[p], paint.colour[p], weight);
+      row.out[x * Planes + p] = blended(row.source[x * Planes + p], paint.colour[p], weight);
     }
   }
 }
@@ -151,10 +156,13 @@ int IMGPixelateCircularTile(const Block& dst, const Block& dstAlpha, const EFFEC
   return forEachRow(dst, progress, [&](int y, std::span<uint8_t> out) {
     const PolarPoint start{int64_t{traceLeft} - settings.centreX, int64_t{y} - settings.centreY};
     cells.grid.traceRow(start, area.left - traceLeft, area.width(), spans);
-    RowCursor row{colors.data(), src.at(area.left, y), dstAlpha ? dstAlpha.at(area.left, y) : nullptr,
+    const Row row{colors.data(), src.at(area.left, y), dstAlpha ? dstAlpha.at(area.left, y) : nullptr,
                   srcAlpha ? srcAlpha.at(area.left, y) : nullptr};
     withPlanes(src.pixelBytes, [&]<int Planes>() {
-      for (const PolarSpan& span : spans) paintSpan<Planes>(row, span, mixedPaint(span, cells), settings.opacity);
+      for (int x = 0; const PolarSpan& span : spans) {
+        paintSpan<Planes>(row, x, span, mixedPaint(span, cells), settings.opacity);
+        x += span.length;
+      }
     });
     cells.colors.store(out.data(), colors);
   });

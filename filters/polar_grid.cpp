@@ -11,8 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <optional>
 #include <utility>
+
+#include "filters/blend.h"
 
 namespace zeb {
 namespace {
@@ -21,7 +22,7 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 uint64_t squared(int64_t value) { return static_cast<uint64_t>(value) * static_cast<uint64_t>(value); }
 
-int weightOf(double share) { return static_cast<int>(256 * share); }
+int weightOf(double share) { return static_cast<int>(kFullWeight * share); }
 
 }  // namespace
 
@@ -103,16 +104,27 @@ class PolarGrid::Tracer {
     startRun(grid_.placeOf(x_, y_));
   }
 
-  // The span that starts at the next pixel, of at most `limit` pixels.
-  PolarSpan next(int limit) {
-    aboveScale_ = 256;
-    if (std::exchange(mustLookAbove_, false)) lookAbove();
-    const double clear = std::min(runEnd_.last, clearUntil_) - x_;
-    const PolarSpan span =
-        clear > 0 ? PolarSpan{static_cast<int>(std::min<double>(clear, limit)), place_.cell} : boundaryPixel();
-    x_ += span.length;
-    if (nextRun_) startRun(*std::exchange(nextRun_, std::nullopt));
-    return span;
+  // Makes a fresh span the one that starts at the next pixel, and answers its length, which is at most `limit`.
+  int next(PolarSpan& span, int limit) {
+    aboveScale_ = kFullWeight;
+    const bool hasLookedAbove = std::exchange(mustLookAbove_, false);
+    if (hasLookedAbove) lookAbove();
+    span.cell = place_.cell;
+    if (const double clear = std::min(runEnd_.last, clearUntil_) - x_; clear > 0) {
+      span.length = static_cast<int>(std::min<double>(clear, limit));
+      x_ += span.length;
+      return span.length;
+    }
+
+    const bool endsRun = x_ >= runEnd_.last;
+    const Place right = endsRun ? grid_.placeOf(x_ + 1, y_) : place_;
+    span.right = right.cell;
+    if (endsRun) span.rightWeight = runEnd_.isMovedBack ? kFullWeight : weightOf(1 - runEnd_.inside());
+    if (x_ >= clearUntil_ || span.rightWeight > 0) span.aboveWeight = aboveWeight(right, span.rightWeight);
+    if (span.aboveWeight > 0) span.above = hasLookedAbove ? above_ : grid_.placeOf(x_, y_ + 1).cell;
+    ++x_;
+    if (endsRun) startRun(right);
+    return span.length = 1;
   }
 
  private:
@@ -125,32 +137,21 @@ class PolarGrid::Tracer {
   void lookAbove() {
     const Place above = grid_.placeOf(x_, y_ + 1);
     const Crossing end = grid_.rowCrossing(above, x_, y_ + 1);
-    const bool isSameCell = above.cell == place_.cell;
+    above_ = above.cell;
+    const bool isSameCell = above_ == place_.cell;
     clearUntil_ = isSameCell ? end.last : x_;
     if (!isSameCell && end.last == x_) aboveScale_ = weightOf(end.inside());
   }
 
-  PolarSpan boundaryPixel() {
-    PolarSpan span{1, place_.cell};
-    if (x_ >= runEnd_.last) {
-      nextRun_ = grid_.placeOf(x_ + 1, y_);
-      span.rightWeight = runEnd_.isMovedBack ? 256 : weightOf(1 - runEnd_.inside());
-      span.right = nextRun_->cell;
-    }
-    if (x_ < clearUntil_ && span.rightWeight == 0) return span;
-
+  // Where the run's own cell does not end in this pixel, the one to its right may.
+  int aboveWeight(const Place& right, int rightWeight) {
     Crossing top = grid_.columnCrossing(place_, x_, y_);
-    if (top.last != y_ && span.rightWeight > 0) {
-      top = grid_.columnCrossing(*nextRun_, x_ + 1, y_);
-      aboveScale_ = span.rightWeight;
+    if (top.last != y_ && rightWeight > 0) {
+      top = grid_.columnCrossing(right, x_ + 1, y_);
+      aboveScale_ = rightWeight;
     }
-    if (top.last != y_) {
-      mustLookAbove_ = true;
-      return span;
-    }
-    span.aboveWeight = weightOf(1 - top.inside()) * aboveScale_ >> 8;
-    if (span.aboveWeight > 0) span.above = grid_.placeOf(x_, y_ + 1).cell;
-    return span;
+    mustLookAbove_ = top.last != y_;
+    return mustLookAbove_ ? 0 : weightOf(1 - top.inside()) * aboveScale_ / kFullWeight;
   }
 
   const PolarGrid& grid_;
@@ -158,17 +159,17 @@ class PolarGrid::Tracer {
   const int64_t y_;
   Place place_;
   Crossing runEnd_;
-  std::optional<Place> nextRun_;
+  PolarCell above_;        // As last looked at.
   double clearUntil_ = 0;  // Left of this, the pixels above lie in the run's cell too.
   bool mustLookAbove_;
-  int aboveScale_ = 256;  // Less where the cell above covers only some of the pixel's width.
+  int aboveScale_ = kFullWeight;  // Less where the cell above covers only some of the pixel's width.
 };
 
 void PolarGrid::traceRow(PolarPoint start, int skip, int length, std::vector<PolarSpan>& spans) const {
   spans.clear();
   Tracer tracer(*this, start);
-  while (skip > 0) skip -= tracer.next(skip).length;
-  while (length > 0) length -= spans.emplace_back(tracer.next(length)).length;
+  for (PolarSpan unseen; skip > 0; unseen = {}) skip -= tracer.next(unseen, skip);
+  while (length > 0) length -= tracer.next(spans.emplace_back(), length);
 }
 
 }  // namespace zeb

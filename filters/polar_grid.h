@@ -16,7 +16,7 @@ struct PolarCell {
 /// Pixels of a row that show the same. It is either any number that lie in one cell, or a single pixel through which a
 /// boundary passes, and which then has a share of the cells to its right and above.
 struct PolarSpan {
-  int length;
+  int length = 0;
   PolarCell cell;
   int rightWeight = 0;  ///< In 256ths. A neighbour without weight means nothing.
   PolarCell right;
