@@ -43,7 +43,7 @@ int refuseRows(uint8_t*, int, const uint8_t*, int, EFFECT_DATA*, IMGPROGRESS*, I
 EffectTraits traitsOf(const IMGMAPPARAMS& effect) {
   const auto* prepared = dynamic_cast<const PreparedEffect*>(&effect);
   EffectTraits traits = prepared ? prepared->traits : EffectTraits{};
-  if (effect.srcRectProc == IMGSourceRectIdentity && traits.reach == Reach::kSurroundings) {
+  if (!effect.imageProc && effect.srcRectProc == IMGSourceRectIdentity && traits.reach == Reach::kSurroundings) {
     traits.reach = Reach::kOwnPixel;
   }
   if (effect.rowProc == refuseRows) traits.refusal = IMG_ERR_UNSUPPORTED;
