@@ -71,6 +71,8 @@ struct Entry {
   /// The picture to show and time it on, if not the photograph.
   zeb::ImageHandle (*picture)(int width, int height) = nullptr;
   int benchShrink = 1;  ///< A slow effect is timed on a picture with sides this many times shorter.
+  /// Draws the grid that previews a distortion; false when that fails.
+  std::function<bool(Call&, HBITMAP)> wireframe;
 };
 
 struct Family {

@@ -9,6 +9,7 @@
 #include "examples/gallery/duotones.h"
 #include "examples/gallery/findings.h"
 #include "examples/gallery/png_file.h"
+#include "examples/gallery/wireframe.h"
 
 namespace gallery {
 namespace {
@@ -27,6 +28,7 @@ void showEffect(Album& album, const catalog::Entry& entry, _RIMAGE* picture) {
   const int result = IMGDoImageEx(&run, effect.get(), nullptr);
   if (!catalog::succeeded(entry, result)) throw std::runtime_error(entry.name + " gave " + std::to_string(result));
   album.add(entry.name, destination.get());
+  showWireframe(album, entry, call);
 }
 
 void fill(Album& album, _RIMAGE* picture) {

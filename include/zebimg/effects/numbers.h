@@ -67,6 +67,12 @@ enum IMG_EFFECT : int {
   IMG_EFFECT_DEINTERLACE = 68,
   IMG_EFFECT_SCAN_MOIRE = 79,
   IMG_EFFECT_LOCAL_EQUALIZE = 121,
+  IMG_EFFECT_RIPPLE = 18,
+  IMG_EFFECT_SWIRL = 20,
+  IMG_EFFECT_MAP_SPHERE = 29,
+  IMG_EFFECT_PINCH = 33,
+  IMG_EFFECT_ZIGZAG = 34,
+  IMG_EFFECT_MAP_CYLINDER = 90,
 };
 
 /// A new parameter record with the effect's defaults; null for a number that is not served, or when memory runs out.

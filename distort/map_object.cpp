@@ -1,0 +1,68 @@
+// Map object: the way in to the sphere and the two cylinders.
+
+#include "distort/map_object.h"
+
+#include "distort/frame.h"
+#include "distort/wire_point.h"
+
+namespace zeb {
+namespace {
+
+enum Word { kPercent = 1, kMode, kQuality, kCentreX, kCentreY, kSphereNearest };
+
+int clampedPercent(int percent) { return std::clamp(percent, -100, 100); }
+
+bool isMode(uint32_t mode) { return mode <= IMG_MAP_SPHERE; }
+
+Axis axisOf(uint32_t mode) { return mode == IMG_MAP_ROWS ? Axis::kRows : Axis::kColumns; }
+
+int IMGMapObjectImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
+  const int32_t* words = effect->effectWords;
+  if (!isMode(words[kMode])) return IMG_ERR_UNSUPPORTED;
+  const int percent = clampedPercent(words[kPercent]);
+  if (words[kMode] != IMG_MAP_SPHERE) {
+    return mapOntoCylinder(*run, progress, percent, axisOf(words[kMode]), words[kQuality]);
+  }
+  return mapOntoSphere(*run, progress, percent, pointAt(words[kCentreX], words[kCentreY]),
+                       words[kSphereNearest] == IMG_SAMPLE_BY_AREA);
+}
+
+void reset(MAPOBJECTWIREFRAME& wire) {
+  if (wire.mode == IMG_MAP_SPHERE) {
+    wire.sphereTable = nullptr;
+  } else {
+    wire.cylinderFlag = 0;
+  }
+}
+
+}  // namespace
+}  // namespace zeb
+
+using namespace zeb;
+
+IMGMAPPARAMS* IMGMapObjectPrep(unsigned imageType, int percent, int centreX, int centreY, int mode, int sphereValue,
+                               int rowsValue, int columnsValue, int quality, int sphereNearest) {
+  const bool isSphere = mode == sphereValue;
+  if (!isSphere && mode != rowsValue && mode != columnsValue) return nullptr;
+  const IMG_EFFECT kind = isSphere ? IMG_EFFECT_MAP_SPHERE : IMG_EFFECT_MAP_CYLINDER;
+  return prepareDistortion(kind, imageType, IMGMapObjectImage, [&](PreparedEffect& effect) {
+    effect.refuseUnless(isSphere || (IMG_CYLINDER_NEAREST <= quality && quality <= IMG_CYLINDER_THREE_LINES));
+    effect.srcRectProc = IMGSourceRectIdentity;
+    effect.effectWords[kMode] = isSphere ? IMG_MAP_SPHERE : mode == rowsValue ? IMG_MAP_ROWS : IMG_MAP_COLUMNS;
+    effect.effectWords[kPercent] = percent;
+    effect.effectWords[kQuality] = quality;
+    effect.effectWords[kCentreX] = centreX;
+    effect.effectWords[kCentreY] = centreY;
+    effect.effectWords[kSphereNearest] = sphereNearest;
+  });
+}
+
+int IMGMapObjectWireframePoint(int x, int y, double* outX, double* outY, tagRECT* bounds, tagRECT*, _RIMAGE*,
+                               void* state) {
+  if (state && !isMode(static_cast<MAPOBJECTWIREFRAME*>(state)->mode)) return 0;
+  return moveWirePoint<MAPOBJECTWIREFRAME>(outX, outY, bounds, state, reset, [&](MAPOBJECTWIREFRAME& wire) {
+    wire.percent = clampedPercent(wire.percent);
+    return wire.mode == IMG_MAP_SPHERE ? movedOnSphere(pointAt(x, y), wire, *bounds)
+                                       : movedOnCylinder(pointAt(x, y), wire, *bounds, axisOf(wire.mode));
+  });
+}

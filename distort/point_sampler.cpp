@@ -1,0 +1,155 @@
+// Nearly every sample has its four pixels inside both the region and the tile of the sample before it. That case is one
+// test and a blend; only the others meet the edge policy and look for tiles.
+
+#include "distort/point_sampler.h"
+
+#include <zebplatform/support/pixels.h>
+
+#include <cstring>
+
+#include "engine/routines.h"
+
+namespace zeb {
+namespace {
+
+// The four pixels about a position, in the order lower left, lower right, upper left, upper right.
+struct Neighbour {
+  int dx;
+  int dy;
+};
+constexpr std::array<Neighbour, 4> kNeighbours{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
+constexpr int kWeightBits = 2 * kFractionBits;
+
+std::array<uint32_t, 4> weightsAt(Position at) {
+  const uint32_t right = at.x & kFractionMask, up = at.y & kFractionMask;
+  const uint32_t left = kWholePixel - right, down = kWholePixel - up;
+  return {left * down, right * down, left * up, right * up};
+}
+
+template <int Planes>
+void blendInsideTile(const uint8_t* lower, int stride, Position at, uint8_t* out) {
+  const uint8_t* upper = lower + stride;
+  const auto [lowerLeft, lowerRight, upperLeft, upperRight] = weightsAt(at);
+  for (int i = 0; i < Planes; ++i) {
+    out[i] = (lower[i] * lowerLeft + lower[Planes + i] * lowerRight + upper[i] * upperLeft +
+              upper[Planes + i] * upperRight) >>
+             kWeightBits;
+  }
+}
+
+// A neighbour without weight is not read, and the edge policy leaves no weight on one outside the region.
+void blendAcrossTiles(PointSource& source, Position at, uint8_t* out) {
+  const std::array<uint32_t, 4> weights = weightsAt(at);
+  std::array<uint32_t, 4> sums{};
+  for (int n = 0; n < 4; ++n) {
+    if (weights[n] == 0) continue;
+    const uint8_t* pixel = source.colors.at(at.column() + kNeighbours[n].dx, at.row() + kNeighbours[n].dy);
+    for (int i = 0; i < source.pixelBytes; ++i) sums[i] += pixel[i] * weights[n];
+  }
+  for (int i = 0; i < source.pixelBytes; ++i) out[i] = sums[i] >> kWeightBits;
+}
+
+Position withoutFractions(Position at) { return {at.x & ~kFractionMask, at.y & ~kFractionMask}; }
+
+// The pixels of the tile at a position whose right and upper neighbours lie in that tile and in the region too.
+ConstBlock easyPixelsAround(PointSource& source, Position at) {
+  const ConstBlock& tile = source.colors.tileAt(at.column(), at.row());
+  ConstBlock easy = tile.part(RIPIntersectRRect(tile.rect, source.region));
+  --easy.rect.right;
+  --easy.rect.top;
+  return easy;
+}
+
+template <int Planes, bool Blends>
+void sampleColors(PointSource& source, std::span<const Position> positions, uint8_t* out) {
+  ConstBlock easy;
+  for (const Position at : positions) {
+    if (easy.rect.contains(at.column(), at.row())) [[likely]] {
+      const uint8_t* pixel = easy.at(at.column(), at.row());
+      if constexpr (Blends) {
+        blendInsideTile<Planes>(pixel, easy.stride, at, out);
+      } else {
+        std::memcpy(out, pixel, Planes);
+      }
+    } else if (const std::optional<Position> inRegion = source.edges(at)) {
+      blendAcrossTiles(source, Blends ? *inRegion : withoutFractions(*inRegion), out);
+      easy = easyPixelsAround(source, *inRegion);
+    } else {
+      std::memcpy(out, source.fill.data(), Planes);
+    }
+    out += Planes;
+  }
+}
+
+template <bool Blends>
+void sampleColors(PointSource& source, std::span<const Position> positions, uint8_t* out) {
+  withPlanes(source.pixelBytes, [&]<int Planes>() { sampleColors<Planes, Blends>(source, positions, out); });
+}
+
+}  // namespace
+
+EdgePolicy::EdgePolicy(const EFFECT_DATA& run) {
+  const tagRECT &region = run.srcRegion, &bounds = run.srcBounds;
+  region_ = {region.left * kWholePixel, region.top * kWholePixel, region.right * kWholePixel,
+             region.bottom * kWholePixel};
+  unfilled_ = {region.left > bounds.left ? region_.left : INT32_MIN,
+               region.top < bounds.top ? region_.top - 1 : INT32_MAX,
+               region.right < bounds.right ? region_.right - 1 : INT32_MAX,
+               region.bottom > bounds.bottom ? region_.bottom : INT32_MIN};
+  if (RIPIsRRectEmpty(region)) unfilled_ = RIP_EMPTY_RECT;
+}
+
+PointSource::PointSource(const EFFECT_DATA& run)
+    : colors(run.srcImage),
+      alphas(run.srcImage),
+      pixelBytes(pixelBytesOf(run.dstImage)),
+      interpolates(RIPGetImageType(run.dstImage) != R_IMG_PALETTED),
+      region(run.srcRegion),
+      alphaLimit(run.srcRegion),
+      edges(run) {
+  IMGColorSpecToPixel(run.colorContext, run.color, fill.data(), RIPGetImageType(run.dstImage));
+}
+
+void IMGSampleBilinearAlpha(PointSource& source, Position at, uint8_t* color, uint8_t* alpha) {
+  const tagRECT& limit = source.alphaLimit;
+  const int column = std::clamp(at.column(), limit.left, limit.right);
+  const int row = std::clamp(at.row(), limit.bottom, limit.top);
+  const std::array<uint32_t, 4> weights = weightsAt(source.interpolates ? at : withoutFractions(at));
+
+  std::array<uint32_t, 4> sums{};
+  uint32_t opacity = 0;
+  for (int n = 0; n < 4; ++n) {
+    const int x = column + kNeighbours[n].dx, y = row + kNeighbours[n].dy;
+    if (weights[n] == 0 || x > limit.right || y > limit.top) continue;
+    const uint32_t weight = weights[n] * source.alphas.at(x, y);
+    const uint8_t* pixel = source.colors.at(x, y);
+    for (int i = 0; i < source.pixelBytes; ++i) sums[i] += pixel[i] * weight;
+    opacity += weight;
+  }
+  *alpha = opacity >> kWeightBits;
+  for (int i = 0; i < source.pixelBytes; ++i) color[i] = opacity == 0 ? 0 : sums[i] / opacity;
+}
+
+void samplePoints(PointSource& source, std::span<const Position> positions, uint8_t* color, uint8_t* alpha) {
+  if (!alpha) {
+    return source.interpolates ? sampleColors<true>(source, positions, color)
+                               : sampleColors<false>(source, positions, color);
+  }
+  for (const Position at : positions) {
+    *alpha = 0;
+    if (source.region.contains(at.column(), at.row())) IMGSampleBilinearAlpha(source, at, color, alpha);
+    color += source.pixelBytes;
+    ++alpha;
+  }
+}
+
+void copyPixels(PointSource& source, std::span<const Position> positions, uint8_t* color, uint8_t* alpha) {
+  sampleColors<false>(source, positions, color);
+  if (!alpha) return;
+  for (const Position at : positions) {
+    const std::optional<Position> inRegion = source.edges(at);
+    *alpha++ = inRegion ? source.alphas.at(inRegion->column(), inRegion->row()) : 0;
+  }
+}
+
+}  // namespace zeb

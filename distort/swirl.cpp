@@ -1,0 +1,87 @@
+// Swirl: inside an ellipse, each pixel is turned about the centre, the less the nearer the rim.
+
+#include "distort/frame.h"
+#include "distort/wire_point.h"
+
+namespace zeb {
+namespace {
+
+enum Word { kAngle = 1, kCentreX, kCentreY, kQuality = 6 };
+
+constexpr int kMaxAngle = 3959;
+
+enum Sense { kAnticlockwise = 1, kClockwise = -1 };
+
+struct Swirl : Mapping {
+  using Corner = std::optional<Point>;
+
+  // For a point inside the ellipse.
+  Point turned(Point point, Sense sense, auto trig) const {
+    const Point offset = ellipse.normalised(point);
+    const double angle = (1 - trig.sin(std::sqrt(offset.squaredLength()) * kQuarterTurn)) * angleAtCentre;
+    return ellipse.centre + ellipse.halfAxes * offset.turned(int{sense} * trig.sin(angle), trig.cos(angle));
+  }
+
+  Point sourceOf(Point pixel, auto trig) const {
+    return ellipse.holds(pixel) ? turned(pixel, kAnticlockwise, trig) : pixel;
+  }
+
+  Corner cornerOf(Point pixel) const {
+    const Point corner = pixel - kHalfPixel;
+    return ellipse.holds(corner) ? Corner(turned(corner, kClockwise, ExactTrig{}).narrowed()) : std::nullopt;
+  }
+
+  Footprint footprintOf(Point pixel, const Corners<Corner>& corners) const {
+    const auto& [lowerLeft, upperLeft, upperRight, lowerRight] = corners;
+    if (!lowerLeft || !upperLeft || !upperRight || !lowerRight) return pixel;
+    return Quad{*upperLeft, *lowerLeft, *lowerRight, *upperRight};
+  }
+
+  Ellipse ellipse;
+  double angleAtCentre;
+  bool byArea = false;
+};
+
+int IMGSwirlTileGroup(const DistortedBlock& block, const Swirl& swirl) {
+  // Unlike the others, the swirl blends alpha with neighbours beyond the region.
+  block.source.alphaLimit = block.run.srcBounds;
+  return swirl.byArea ? sampleByArea(block, swirl) : sampleByPoint(block, swirl);
+}
+
+int IMGSwirlImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
+  const int32_t* words = effect->effectWords;
+  const tagRECT& bounds = run->srcBounds;
+  const Ellipse ellipse(centreIn(bounds, words[kCentreX], words[kCentreY]),
+                        pointAt((bounds.width() - 1) / 2, (bounds.height() - 1) / 2));
+  const double angle = -(std::clamp(words[kAngle], -kMaxAngle, kMaxAngle) * kRadiansPerDegree);
+  return distort(*run, progress, Swirl{{}, ellipse, angle, words[kQuality] == IMG_SAMPLE_BY_AREA}, IMGSwirlTileGroup);
+}
+
+}  // namespace
+}  // namespace zeb
+
+using namespace zeb;
+
+IMGMAPPARAMS* IMGSwirlPrep(unsigned imageType, int angle, int centreX, int centreY, int quality) {
+  return prepareDistortion(IMG_EFFECT_SWIRL, imageType, IMGSwirlImage, [&](PreparedEffect& effect) {
+    effect.effectWords[kAngle] = angle;
+    effect.effectWords[kCentreX] = centreX;
+    effect.effectWords[kCentreY] = centreY;
+    effect.effectWords[kQuality] = quality;
+  });
+}
+
+int IMGSwirlWireframePoint(int, int, double* outX, double* outY, tagRECT* bounds, tagRECT*, _RIMAGE*, void* state) {
+  const auto reset = [](SWIRLWIREFRAME& wire) { wire.initialised = 0; };
+  return moveWirePoint<SWIRLWIREFRAME>(outX, outY, bounds, state, reset, [&](SWIRLWIREFRAME& wire) {
+    if (!wire.initialised) {
+      storeEllipse(wire, *bounds);
+      wire.radians = wire.angle * kRadiansPerDegree;
+      wire.clockwise = 1;
+    }
+    const Swirl swirl{{}, storedEllipse(wire), wire.radians};
+    const Point point{*outX, *outY};
+    if (!swirl.ellipse.holds(point)) return point;
+    return swirl.turned(point, wire.clockwise ? kClockwise : kAnticlockwise, ExactTrig{});
+  });
+}

@@ -1,0 +1,49 @@
+// Two sets of sine and cosine for a mapping to be written over: the standard library's, which define the result, and a
+// polynomial that the compiler can vectorise, which finds the same result sooner nearly everywhere (see frame.h).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace zeb {
+
+/// The nearest whole number to a value below 2^51, in two additions.
+inline double nearestWhole(double value) { return (value + 0x1.8p52) - 0x1.8p52; }
+
+struct ExactTrig {
+  static double sin(double angle) { return std::sin(angle); }
+  static double cos(double angle) { return std::cos(angle); }
+};
+
+/// Within 1e-15 x (1 + |angle|) of the truth.
+struct QuickTrig {
+  static double sin(double angle) { return sineOfTurns(angle * kTurnsPerRadian); }
+  static double cos(double angle) { return sineOfTurns(angle * kTurnsPerRadian + 0.25); }
+
+ private:
+  static constexpr double kTurnsPerRadian = std::numbers::inv_pi / 2;
+
+  // The Taylor series of sin(2 pi t) / t in t^2, highest power first.
+  static constexpr std::array<double, 10> kSeries = [] {
+    constexpr double kTurn = 2 * std::numbers::pi;
+    std::array<double, 10> series{};
+    double term = kTurn;
+    for (int i = 1; i <= 10; ++i) {
+      series[10 - i] = term;
+      term *= -kTurn * kTurn / (2 * i * (2 * i + 1));
+    }
+    return series;
+  }();
+
+  static double sineOfTurns(double turns) {
+    const double withinHalf = turns - nearestWhole(turns);
+    const double withinQuarter = std::max(std::min(withinHalf, 0.5 - withinHalf), -0.5 - withinHalf);
+    double sum = 0;
+    for (const double coefficient : kSeries) sum = sum * (withinQuarter * withinQuarter) + coefficient;
+    return sum * withinQuarter;
+  }
+};
+
+}  // namespace zeb

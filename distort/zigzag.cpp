@@ -1,0 +1,188 @@
+// Zigzag: waves run outward from a centre, and the style says how the wave at a pixel's distance moves it.
+
+#include <cstdlib>
+
+#include "distort/frame.h"
+#include "distort/wire_point.h"
+#include "distort/zigzag_waves.h"
+
+namespace zeb {
+namespace {
+
+enum Word { kStyle, kWaves, kAmplitude, kDamping, kCentreX, kCentreY, kQuality };
+
+bool isStyle(int style) { return IMG_ZIGZAG_DIAGONAL <= style && style <= IMG_ZIGZAG_TURN; }
+
+Point zigzagCentreIn(const tagRECT& bounds, int x, int y) {
+  return y == IMG_CENTRE_OF_BOUNDS ? middleOf(bounds) : centreIn(bounds, x, y);
+}
+
+// The wave at some distance from the centre.
+struct Swell {
+  double distance;
+  double height;
+};
+
+// How a swell moves a point, for the picture and the wireframe alike.
+struct Sway {
+  // `bearing` is the point's angle in the waves' plane, which only the turn needs.
+  Point moved(Point point, double bearing, Swell swell) const {
+    const auto [distance, height] = swell;
+    if (style == IMG_ZIGZAG_DIAGONAL) return {point.x - height, point.y + height};
+    if (style == IMG_ZIGZAG_RADIAL) {
+      return centre + (point - centre) * (distance * kEntriesPerPixel >= 1 ? height / distance + 1 : distance);
+    }
+    return Point{std::cos(bearing - height), std::sin(bearing - height)} * (invScale * distance) + centre;
+  }
+
+  double bearingOf(Point inPlane) const { return style == IMG_ZIGZAG_TURN ? std::atan2(inPlane.y, inPlane.x) : 0; }
+
+  int style;
+  Point centre;
+  Point invScale;
+};
+
+struct Zigzag : Mapping {
+  Point inPlane(Point point) const { return (point - sway.centre) * plane.scale + kHalfPixel; }
+
+  bool isMoved(double distance) const { return sway.style == IMG_ZIGZAG_TURN || distance < plane.radius; }
+
+  // Interpolated by a fraction of the given precision.
+  template <class Precision>
+  Swell swellAt(double distance) const {
+    const double place = distance * kEntriesPerPixel;
+    const int entry = static_cast<int>(place);
+    const double fraction = static_cast<Precision>(place) - static_cast<Precision>(entry);
+    return {distance, (1 - fraction) * table[entry] + fraction * table[entry + 1]};
+  }
+
+  // Half a pixel less, but with alpha not out of the region for that alone. A coordinate that rounds to a whole number
+  // when 30000 is added is that number.
+  static double lowered(double coordinate, double edge) {
+    const double lower = coordinate >= edge ? std::max(coordinate - 0.5, edge) : coordinate - 0.5;
+    return std::max(lower, std::trunc(lower + 30000) - 30000);
+  }
+
+  Point sourceOf(Point pixel) const {
+    const Point offset = inPlane(pixel);
+    const double distance = std::sqrt(offset.squaredLength());
+    Point source = isMoved(distance) ? sway.moved(pixel, sway.bearingOf(offset), swellAt<double>(distance)) : pixel;
+    if (sway.style == IMG_ZIGZAG_TURN) source = source.narrowed();
+    return {lowered(source.x, lowEdges.x), lowered(source.y, lowEdges.y)};
+  }
+
+  Swell cornerOf(Point pixel) const { return swellAt<float>(std::sqrt(inPlane(pixel - kHalfPixel).squaredLength())); }
+
+  // Each corner is the pixel itself, moved by the swell at that corner.
+  Footprint footprintOf(Point pixel, const Corners<Swell>& corners) const {
+    const Point offset = inPlane(pixel);
+    if (!isMoved(std::sqrt(offset.squaredLength()))) return sourceOf(pixel);
+    const double bearing = sway.bearingOf(offset);
+    const auto by = [&](Swell swell) { return (sway.moved(pixel, bearing, swell).narrowed() - kHalfPixel).narrowed(); };
+    const Quad area{by(corners.lowerLeft), by(corners.upperLeft), by(corners.upperRight), by(corners.lowerRight)};
+    return std::ranges::all_of(area, &Point::isFinite) ? Footprint(area) : sourceOf(pixel);
+  }
+
+  Sway sway;
+  WavePlane plane;
+  const double* table;
+  Point lowEdges;  // The region's left and bottom with alpha, else infinitely far.
+  bool byArea;
+};
+
+struct WaveTable : BUFFER_CUSTOM_EFFECTPARAMS {
+  explicit WaveTable(size_t entries) : BUFFER_CUSTOM_EFFECTPARAMS(entries * sizeof(double)), length(entries) {}
+
+  size_t length;
+};
+
+// The record's table, which is built anew only if it is too short for this run.
+const double* waveTableFor(const EFFECT_DATA& run, IMGMAPPARAMS& effect, Point centre) {
+  const size_t length = *require(waveTableLength(RIPUnionRRect(run.srcBounds, run.srcRect), centre));
+  if (!effect.effectParams || paramsOf<WaveTable>(effect).length < length) {
+    delete std::exchange(effect.effectParams, new WaveTable(length));
+    const int32_t* words = effect.effectWords;
+    IMGZigzagBuildWaveTable({words[kWaves], words[kAmplitude], words[kDamping], words[kStyle]},
+                            WavePlane(run.srcBounds).radius, {tableOf<double>(effect), length});
+  }
+  return tableOf<double>(effect);
+}
+
+int IMGZigzagTileGroup(const DistortedBlock& block, const Zigzag& zigzag) {
+  return zigzag.byArea ? sampleByArea(block, zigzag) : sampleByPoint(block, zigzag);
+}
+
+int IMGZigzagImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
+  const int32_t* words = effect->effectWords;
+  const Point centre = zigzagCentreIn(run->srcBounds, words[kCentreX], words[kCentreY]);
+  const WavePlane plane(run->srcBounds);
+  const Zigzag zigzag{.sway = {words[kStyle], centre, plane.scale.reciprocal()},
+                      .plane = plane,
+                      .table = waveTableFor(*run, *effect, centre),
+                      .lowEdges = bothHaveAlpha(*run) ? pointAt(run->srcRegion.left, run->srcRegion.bottom)
+                                                      : Point{-HUGE_VAL, -HUGE_VAL},
+                      .byArea = words[kQuality] == IMG_SAMPLE_BY_AREA};
+  return distort(*run, progress, zigzag, IMGZigzagTileGroup);
+}
+
+// The state has no field for its table's last index, so that is kept just before the first entry.
+constexpr int kLastIndex = -1;
+
+bool initialise(ZIGZAGWIREFRAME& wire, const tagRECT& bounds) {
+  const Point centre = zigzagCentreIn(bounds, wire.centreX, wire.centreY);
+  wire.centreX = static_cast<int32_t>(centre.x);
+  wire.centreY = static_cast<int32_t>(centre.y);
+  const WavePlane plane(bounds);
+  wire.scaleX = plane.scale.x;
+  wire.scaleY = plane.scale.y;
+  wire.invScaleX = 1 / plane.scale.x;
+  wire.invScaleY = 1 / plane.scale.y;
+
+  const std::optional<size_t> length = waveTableLength(bounds, centre);
+  void* memory = length ? std::calloc(*length + 1, sizeof(double)) : nullptr;
+  if (!memory) return false;
+  wire.table = static_cast<double*>(memory) - kLastIndex;
+  wire.table[kLastIndex] = static_cast<double>(*length - 1);
+  IMGZigzagBuildWaveTable({wire.waves, wire.amplitude, wire.damping, wire.style}, plane.radius, {wire.table, *length});
+  return true;
+}
+
+void reset(ZIGZAGWIREFRAME& wire) {
+  if (wire.table) std::free(std::exchange(wire.table, nullptr) + kLastIndex);
+}
+
+// The picture looks back to where a pixel comes from; the grid goes forward, so its swell is the opposite one.
+std::optional<Point> movedOnWire(Point point, ZIGZAGWIREFRAME& wire, const tagRECT& bounds) {
+  if (!(wire.table || initialise(wire, bounds)) || !isStyle(wire.style)) return std::nullopt;
+  const Sway sway{wire.style, pointAt(wire.centreX, wire.centreY), {wire.invScaleX, wire.invScaleY}};
+  const Point offset = (point - sway.centre) * Point{wire.scaleX, wire.scaleY};
+  const double distance = std::sqrt(offset.squaredLength());
+  const auto entry = static_cast<size_t>(std::min(wire.table[kLastIndex], distance * kEntriesPerPixel));
+  return sway.moved(point, sway.bearingOf(offset), {distance, -wire.table[entry]});
+}
+
+}  // namespace
+}  // namespace zeb
+
+using namespace zeb;
+
+IMGMAPPARAMS* IMGZigzagPrep(unsigned imageType, int waves, int amplitude, int damping, int style, int centreX,
+                            int centreY, int quality) {
+  return prepareDistortion(IMG_EFFECT_ZIGZAG, imageType, IMGZigzagImage, [&](PreparedEffect& effect) {
+    effect.refuseUnless(isStyle(style));
+    effect.effectWords[kWaves] = waves;
+    effect.effectWords[kAmplitude] = amplitude;
+    effect.effectWords[kDamping] = damping;
+    effect.effectWords[kStyle] = style;
+    effect.effectWords[kCentreX] = centreX;
+    effect.effectWords[kCentreY] = centreY;
+    effect.effectWords[kQuality] = quality;
+  });
+}
+
+int IMGZigzagWireframePoint(int x, int y, double* outX, double* outY, tagRECT* bounds, tagRECT*, _RIMAGE*,
+                            void* state) {
+  return moveWirePoint<ZIGZAGWIREFRAME>(outX, outY, bounds, state, reset, [&](ZIGZAGWIREFRAME& wire) {
+    return movedOnWire(pointAt(x, y), wire, *bounds);
+  });
+}
