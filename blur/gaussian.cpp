@@ -34,15 +34,20 @@ struct Weights {
 template <int Radius>
 using Lines = std::array<const uint8_t*, 2 * Radius + 1>;
 
+// The weighted sum has 25 bits, but is made with 16-bit arithmetic, which is twice as wide in a vector: once in 512ths
+// with every term rounded down, and once exactly but wrapping around, which tells what the rounding has lost.
 template <int Radius>
 ZEB_HOT_LOOP void weighLines(uint8_t* __restrict out, size_t count, const Lines<Radius> lines, const Weights weights) {
   for (size_t i = 0; i < count; ++i) {
-    uint32_t sum = weights.at[0] * uint16_t{lines[Radius][i]};
-#pragma GCC unroll kGreatestTent
-    for (int d = 1; d <= Radius; ++d) {
-      sum += weights.at[d] * static_cast<uint16_t>(lines[Radius - d][i] + lines[Radius + d][i]);
+    uint16_t coarse = 0, wrapped = 0;
+#pragma GCC unroll 22
+    for (int d = 0; d <= Radius; ++d) {
+      const uint16_t pair = d == 0 ? lines[Radius][i] : lines[Radius - d][i] + lines[Radius + d][i];
+      coarse += uint32_t{weights.at[d]} * static_cast<uint16_t>(pair << 7) >> 16;
+      wrapped += weights.at[d] * pair;
     }
-    out[i] = static_cast<uint8_t>((sum >> 8) * weights.reciprocal >> 24);
+    const uint16_t lost = wrapped - (coarse << 9);
+    out[i] = static_cast<uint8_t>((2 * coarse + (lost >> 8)) * weights.reciprocal >> 24);
   }
 }
 
@@ -62,16 +67,19 @@ int blurSeparably(const TileGroup& group, const IMGGAUSSTABLE& table, const IMGP
   const Weights weights(table);
   const tagRECT& area = group.dst.rect;
   const int planes = group.dst.pixelBytes;
-
   const PaddedRows source(group.src, area, Radius);
-  const OwnedBlock across(grownWithin(area, 0, Radius, group.src.rect), planes);
-  for (int y = across.rect.bottom; y <= across.rect.top; ++y) {
-    pass<Radius>(across.row(y), weights, [&, row = source[y]](int dx) { return row + dx * planes; });
-  }
 
-  const PaddedRows rows(across, area, 0);
+  // The first pass is kept only for the rows that the second one is looking at.
+  constexpr int kRows = 2 * Radius + 1;
+  const OwnedBlock ring(tagRECT::at(0, 0, area.width(), kRows), planes);
+  const auto across = [&](int y) { return ring.row((y - area.bottom + Radius) % kRows); };
+  const auto blurAcross = [&](int y) {
+    pass<Radius>(across(y), weights, [&, row = source[y]](int dx) { return row + dx * planes; });
+  };
+  for (int y = area.bottom - Radius; y < area.bottom + Radius; ++y) blurAcross(y);
   return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
-    pass<Radius>(out, weights, [&](int dy) { return rows[y + dy]; });
+    blurAcross(y + Radius);
+    pass<Radius>(out, weights, [&](int dy) { return across(y + dy).data(); });
   });
 }
 

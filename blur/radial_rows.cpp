@@ -6,6 +6,10 @@
 #include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
 
+#include <array>
+#include <bit>
+#include <cstring>
+
 #include "blur/radial.h"
 #include "blur/sampling.h"
 #include "engine/tile_group.h"
@@ -19,35 +23,71 @@ constexpr int kLeastNearestSamples = 255;
 // From this distance on, an arc that is turned in 15 bits would visibly spiral inward.
 constexpr int kLeastPreciseRadius = 256;
 
+// Two pixels side by side, four lanes to each, so that a row's share of a sample is one multiplication.
+using PixelPair = uint16_t __attribute__((vector_size(16)));
+using PairBytes = uint8_t __attribute__((vector_size(16)));
+
+template <int Planes>
+PixelPair pairOf(const uint8_t* left, const uint8_t* right) {
+  using Words = uint32_t __attribute__((vector_size(16)));
+  const auto word = [](const uint8_t* pixel) {
+    uint32_t samples = 0;
+    for (int i = 0; i < Planes; ++i) samples |= uint32_t{pixel[i]} << 8 * i;
+    return samples;
+  };
+  const auto bytes = std::bit_cast<PairBytes>(Words{word(left), word(right)});
+  return std::bit_cast<PixelPair>(
+      __builtin_shufflevector(bytes, PairBytes{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+}
+
+struct PairWeights {
+  constexpr PairWeights(const CornerWeights& weights = {}) {
+    for (int i = 0; i < 8; ++i) {
+      lower[i] = static_cast<uint16_t>(i < 4 ? weights.bottomLeft : weights.bottomRight);
+      upper[i] = static_cast<uint16_t>(i < 4 ? weights.topLeft : weights.topRight);
+    }
+  }
+
+  alignas(PixelPair) std::array<uint16_t, 8> lower{}, upper{};
+};
+
+// For each of the 16 x 16 places within a pixel.
+constexpr auto kSkewedWeights = [] {
+  std::array<PairWeights, 256> table;
+  for (int i = 0; i < 256; ++i) table[i] = Sixteenths{i % 16, i / 16}.skewedWeights();
+  return table;
+}();
+
 // Positions are in sixteenths of a pixel.
 template <int Planes>
 class Mean {
  public:
-  explicit Mean(const ConstBlock& source) : source_(source) {}
+  explicit Mean(const ConstBlock& source)
+      : pixels_(source.data),
+        stride_(source.stride),
+        left_(16 * source.rect.left),
+        bottom_(16 * source.rect.bottom),
+        lastColumn_(source.rect.width() - 1),
+        lastRow_(source.rect.height() - 1) {}
 
   // False if the position does not count.
   bool addInterpolated(int64_t x, int64_t y) {
-    const tagRECT& rect = source_.rect;
-    const int64_t column = x >> 4, row = y >> 4;
-    const bool hasTwoColumns = rect.left <= column && column < rect.right;
-    const bool hasTwoRows = rect.bottom <= row && row < rect.top;
-    const Sixteenths point{static_cast<int>(x), static_cast<int>(y)};
+    const int64_t column = (x - left_) >> 4, row = (y - bottom_) >> 4;
+    const bool hasTwoColumns = isBelow(column, lastColumn_), hasTwoRows = isBelow(row, lastRow_);
     if (hasTwoColumns && hasTwoRows) [[likely]] {
-      add(source_.at(point.column(), point.row()), Planes, source_.stride, point.skewedWeights());
+      add(at(column, row), Planes, stride_, kSkewedWeights[(y & 15) * 16 + (x & 15)]);
       return true;
     }
     if (!counts(column, row)) return false;
     // On the rim, only the direction along the edge is interpolated.
-    const Sixteenths alongEdge{hasTwoColumns ? point.x : 0, hasTwoRows ? point.y : 0};
-    add(nearest(column, row), hasTwoColumns ? Planes : 0, hasTwoRows ? source_.stride : 0, alongEdge.bilinearWeights());
+    const Sixteenths alongEdge{hasTwoColumns ? static_cast<int>(x) : 0, hasTwoRows ? static_cast<int>(y) : 0};
+    add(nearest(column, row), hasTwoColumns ? Planes : 0, hasTwoRows ? stride_ : 0, alongEdge.bilinearWeights());
     return true;
   }
 
   void addNearest(int64_t x, int64_t y) {
-    if (!counts(x >> 4, y >> 4)) return;
-    const uint8_t* pixel = nearest(x >> 4, y >> 4);
-    for (int i = 0; i < Planes; ++i) sums_[i] += pixel[i];
-    ++count_;
+    const int64_t column = (x - left_) >> 4, row = (y - bottom_) >> 4;
+    if (counts(column, row)) addLeftPixel(pairOf<Planes>(nearest(column, row), nearest(column, row)));
   }
 
   // Without a sample, the pixel stays as it is.
@@ -57,26 +97,34 @@ class Mean {
   }
 
  private:
+  using Sums = uint32_t __attribute__((vector_size(16)));
+
+  // And not negative.
+  static bool isBelow(int64_t value, uint64_t limit) { return static_cast<uint64_t>(value) < limit; }
+
   bool counts(int64_t column, int64_t row) const {
-    const tagRECT& rect = source_.rect;
-    return tagRECT{rect.left - 1, rect.top, rect.right, rect.bottom - 1}.contains(column, row);
+    return isBelow(column + 1, lastColumn_ + 2) && isBelow(row + 1, lastRow_ + 2);
   }
 
+  const uint8_t* at(int64_t column, int64_t row) const { return pixels_ + row * stride_ + column * Planes; }
   const uint8_t* nearest(int64_t column, int64_t row) const {
-    return source_.at(std::max<int>(column, source_.rect.left), std::max<int>(row, source_.rect.bottom));
+    return at(std::max<int64_t>(column, 0), std::max<int64_t>(row, 0));
   }
 
-  void add(const uint8_t* pixel, std::ptrdiff_t right, std::ptrdiff_t up, const CornerWeights& weights) {
-    for (int i = 0; i < Planes; ++i) {
-      const uint32_t sum = pixel[i] * weights.bottomLeft + pixel[i + right] * weights.bottomRight +
-                           pixel[i + up] * weights.topLeft + pixel[i + up + right] * weights.topRight;
-      sums_[i] += sum >> 8;
-    }
+  void add(const uint8_t* pixel, std::ptrdiff_t right, std::ptrdiff_t up, const PairWeights& weights) {
+    const PixelPair sides = pairOf<Planes>(pixel, pixel + right) * std::bit_cast<PixelPair>(weights.lower) +
+                            pairOf<Planes>(pixel + up, pixel + up + right) * std::bit_cast<PixelPair>(weights.upper);
+    addLeftPixel((sides + __builtin_shufflevector(sides, sides, 4, 5, 6, 7, 4, 5, 6, 7)) >> 8);
+  }
+
+  void addLeftPixel(PixelPair pair) {
+    sums_ += std::bit_cast<Sums>(__builtin_shufflevector(pair, PixelPair{}, 0, 8, 1, 9, 2, 10, 3, 11));
     ++count_;
   }
 
-  const ConstBlock source_;
-  uint64_t sums_[Planes] = {};
+  const uint8_t* const pixels_;
+  const int64_t stride_, left_, bottom_, lastColumn_, lastRow_;
+  Sums sums_{};
   uint64_t count_ = 0;
 };
 
@@ -122,15 +170,20 @@ ZEB_HOT_LOOP void spin(uint8_t* out, const ConstBlock& source, const RadialBlur&
 template <int Planes>
 ZEB_HOT_LOOP void zoom(uint8_t* out, const ConstBlock& source, const RadialBlur& blur, const Spoke& spoke) {
   const Ray ray(blur, spoke);
-  const auto position = [&](int64_t i, double extent, int64_t center) {
-    // The first sample alone is truncated before the centre is added.
-    if (i == 0) return static_cast<int64_t>(ray.start(extent)) + 16 * center;
-    return static_cast<int64_t>(ray.step(i * extent) + ray.start(extent) + 16 * center);
-  };
-
   Mean<Planes> mean(source);
-  for (int64_t i = 0; i < ray.count; ++i) {
-    if (!mean.addInterpolated(position(i, spoke.dx, blur.centerX), position(i, spoke.dy, blur.centerY))) break;
+  // The first sample alone is truncated before the centre is added.
+  bool goesOn = mean.addInterpolated(static_cast<int64_t>(ray.start(spoke.dx)) + 16 * blur.centerX,
+                                     static_cast<int64_t>(ray.start(spoke.dy)) + 16 * blur.centerY);
+  // The others are placed a batch at a time, which vectorises. Following one that is inside, they fit an `int`.
+  constexpr int kBatch = 16;
+  for (int first = 1; goesOn && first < ray.count; first += kBatch) {
+    int xs[kBatch], ys[kBatch];
+    for (int i = 0; i < kBatch; ++i) {
+      xs[i] = static_cast<int>(ray.step((first + i) * spoke.dx) + ray.start(spoke.dx) + 16.0 * blur.centerX);
+      ys[i] = static_cast<int>(ray.step((first + i) * spoke.dy) + ray.start(spoke.dy) + 16.0 * blur.centerY);
+    }
+    const int64_t count = std::min<int64_t>(kBatch, ray.count - first);
+    for (int i = 0; goesOn && i < count; ++i) goesOn = mean.addInterpolated(xs[i], ys[i]);
   }
   mean.writeTo(out);
 }

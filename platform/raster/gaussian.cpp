@@ -69,16 +69,14 @@ ZEB_HOT_LOOP void blurBundle(Sample* __restrict samples, int length, size_t lane
   for (size_t i = 0; i < count; ++i) samples[i] = (b[i] + (1 << kFractionBits) / 2) >> kFractionBits;
 }
 
-// `in` has `rows` rows of `columns` pixels.
-template <int Planes, class Sample>
-void transpose(Sample* out, const Sample* in, size_t rows, size_t columns) {
-  constexpr size_t kStep = 64;
-  for (size_t left = 0; left < columns; left += kStep) {
-    const size_t right = std::min(left + kStep, columns);
+// Calls `work(inRows, inBundle)` with the numbers that each pixel has in a block of rows and in their bundle. It goes
+// in short runs along the rows, which keeps both within the cache.
+void forEachPixel(size_t width, size_t rows, auto work) {
+  constexpr size_t kRun = 64;
+  for (size_t left = 0; left < width; left += kRun) {
+    const size_t right = std::min(left + kRun, width);
     for (size_t y = 0; y < rows; ++y) {
-      for (size_t x = left; x < right; ++x) {
-        std::memcpy(out + (x * rows + y) * Planes, in + (y * columns + x) * Planes, Planes * sizeof(Sample));
-      }
+      for (size_t x = left; x < right; ++x) work(y * width + x, x * rows + y);
     }
   }
 }
@@ -101,9 +99,13 @@ void blurImage(_RIMAGE& image, const Box& box) {
   };
   for (int y = 0; y < height; y += kLines) {
     change(tagRECT::at(0, y, width, kLines), [&](const tagRECT& rows) {
-      transpose<Planes>(turned.data(), block.data(), rows.height(), width);
+      forEachPixel(width, rows.height(), [to = turned.data(), from = block.data()](size_t inRows, size_t inBundle) {
+        std::memcpy(to + inBundle * Planes, from + inRows * Planes, kPixelBytes);
+      });
       blurBundle(turned.data(), width, rows.height() * Planes, box, a.data(), b.data());
-      transpose<Planes>(block.data(), turned.data(), width, rows.height());
+      forEachPixel(width, rows.height(), [to = block.data(), from = turned.data()](size_t inRows, size_t inBundle) {
+        std::memcpy(to + inRows * Planes, from + inBundle * Planes, kPixelBytes);
+      });
     });
   }
   for (int x = 0; x < width; x += kLines) {
