@@ -144,7 +144,8 @@ TEST(LargeGaussian, IsTheGreatestKernelOnASmallerCopy) {
 }
 
 TEST(RasterGaussian, TurnsEdgesIntoTheErrorFunction) {
-  for (const auto& [type, fullScale] : {std::pair{R_IMG_RGB, 255}, {R_IMG_CMYK, 255}, {R_IMG_GRAY16, 65535}}) {
+  for (const unsigned type : {R_IMG_RGB, R_IMG_CMYK, R_IMG_GRAY16}) {
+    const int fullScale = type == R_IMG_GRAY16 ? 65535 : 255;
     for (const double radius : {1.5, 6.0, 20.0}) {
       const ImageHandle image = imageOf(computed(
           type, 330, 270, [=](int x, int y, int plane) { return x >= 250 - plane && y < 190 ? fullScale : 0; }));
