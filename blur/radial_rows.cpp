@@ -25,19 +25,20 @@ constexpr int kLeastPreciseRadius = 256;
 
 // Two pixels side by side, four lanes to each, so that a row's share of a sample is one multiplication.
 using PixelPair = uint16_t __attribute__((vector_size(16)));
-using PairBytes = uint8_t __attribute__((vector_size(16)));
+using Words = uint32_t __attribute__((vector_size(16)));
+using Bytes = uint8_t __attribute__((vector_size(16)));
 
+// A pixel and its right neighbour. Lanes beyond the planes hold anything.
 template <int Planes>
-PixelPair pairOf(const uint8_t* left, const uint8_t* right) {
-  using Words = uint32_t __attribute__((vector_size(16)));
-  const auto word = [](const uint8_t* pixel) {
-    uint32_t samples = 0;
-    for (int i = 0; i < Planes; ++i) samples |= uint32_t{pixel[i]} << 8 * i;
-    return samples;
-  };
-  const auto bytes = std::bit_cast<PairBytes>(Words{word(left), word(right)});
-  return std::bit_cast<PixelPair>(
-      __builtin_shufflevector(bytes, PairBytes{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+PixelPair pairAt(const uint8_t* pixel) {
+  uint32_t left = pixel[0], right = pixel[1];
+  if constexpr (Planes > 1) {
+    std::memcpy(&left, pixel, sizeof left);
+    std::memcpy(&right, pixel + 2 * Planes - sizeof right, sizeof right);
+    right >>= 8 * (sizeof right - Planes);
+  }
+  return std::bit_cast<PixelPair>(__builtin_shufflevector(std::bit_cast<Bytes>(Words{left, right}), Bytes{}, 0, 16, 1,
+                                                          17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
 }
 
 struct PairWeights {
@@ -75,19 +76,29 @@ class Mean {
     const int64_t column = (x - left_) >> 4, row = (y - bottom_) >> 4;
     const bool hasTwoColumns = isBelow(column, lastColumn_), hasTwoRows = isBelow(row, lastRow_);
     if (hasTwoColumns && hasTwoRows) [[likely]] {
-      add(at(column, row), Planes, stride_, kSkewedWeights[(y & 15) * 16 + (x & 15)]);
+      add(at(column, row), at(column, row + 1), kSkewedWeights[(y & 15) * 16 + (x & 15)]);
       return true;
     }
     if (!counts(column, row)) return false;
-    // On the rim, only the direction along the edge is interpolated.
-    const Sixteenths alongEdge{hasTwoColumns ? static_cast<int>(x) : 0, hasTwoRows ? static_cast<int>(y) : 0};
-    add(nearest(column, row), hasTwoColumns ? Planes : 0, hasTwoRows ? stride_ : 0, alongEdge.bilinearWeights());
+    // On the rim, the edge pixels stand in for the missing ones, and the weights are the true ones.
+    uint8_t corners[2][2 * Planes];
+    for (const int up : {0, 1}) {
+      for (const int right : {0, 1}) {
+        std::memcpy(&corners[up][right * Planes], nearest(column + right * hasTwoColumns, row + up * hasTwoRows),
+                    Planes);
+      }
+    }
+    add(corners[0], corners[1], Sixteenths{static_cast<int>(x), static_cast<int>(y)}.bilinearWeights());
     return true;
   }
 
   void addNearest(int64_t x, int64_t y) {
     const int64_t column = (x - left_) >> 4, row = (y - bottom_) >> 4;
-    if (counts(column, row)) addLeftPixel(pairOf<Planes>(nearest(column, row), nearest(column, row)));
+    if (!counts(column, row)) return;
+    Words pixel{};
+    for (int i = 0; i < Planes; ++i) pixel[i] = nearest(column, row)[i];
+    sums_ += pixel;
+    ++count_;
   }
 
   // Without a sample, the pixel stays as it is.
@@ -97,8 +108,6 @@ class Mean {
   }
 
  private:
-  using Sums = uint32_t __attribute__((vector_size(16)));
-
   // And not negative.
   static bool isBelow(int64_t value, uint64_t limit) { return static_cast<uint64_t>(value) < limit; }
 
@@ -111,20 +120,17 @@ class Mean {
     return at(std::max<int64_t>(column, 0), std::max<int64_t>(row, 0));
   }
 
-  void add(const uint8_t* pixel, std::ptrdiff_t right, std::ptrdiff_t up, const PairWeights& weights) {
-    const PixelPair sides = pairOf<Planes>(pixel, pixel + right) * std::bit_cast<PixelPair>(weights.lower) +
-                            pairOf<Planes>(pixel + up, pixel + up + right) * std::bit_cast<PixelPair>(weights.upper);
-    addLeftPixel((sides + __builtin_shufflevector(sides, sides, 4, 5, 6, 7, 4, 5, 6, 7)) >> 8);
-  }
-
-  void addLeftPixel(PixelPair pair) {
-    sums_ += std::bit_cast<Sums>(__builtin_shufflevector(pair, PixelPair{}, 0, 8, 1, 9, 2, 10, 3, 11));
+  void add(const uint8_t* lower, const uint8_t* upper, const PairWeights& weights) {
+    const PixelPair sides = pairAt<Planes>(lower) * std::bit_cast<PixelPair>(weights.lower) +
+                            pairAt<Planes>(upper) * std::bit_cast<PixelPair>(weights.upper);
+    const PixelPair sample = (sides + __builtin_shufflevector(sides, sides, 4, 5, 6, 7, 4, 5, 6, 7)) >> 8;
+    sums_ += std::bit_cast<Words>(__builtin_shufflevector(sample, PixelPair{}, 0, 8, 1, 9, 2, 10, 3, 11));
     ++count_;
   }
 
   const uint8_t* const pixels_;
   const int64_t stride_, left_, bottom_, lastColumn_, lastRow_;
-  Sums sums_{};
+  Words sums_{};
   uint64_t count_ = 0;
 };
 
