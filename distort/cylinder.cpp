@@ -140,7 +140,7 @@ Plan planFor(const DistortedBlock& block, const Cylinder& cylinder) {
 struct Blend {
   const uint8_t* first;
   const uint8_t* second;
-  int fraction;
+  uint8_t fraction;
 };
 
 template <int Planes, int Count>
@@ -149,7 +149,7 @@ void blendPixels(uint8_t* __restrict out, int outStep, std::array<Blend, kMaxTap
     for (int plane = 0; plane < Planes; ++plane) {
       uint16_t sum = 0;
       for (int tap = 0; tap < Count; ++tap) {
-        const auto [first, second, fraction] = blends[tap];
+        const auto& [first, second, fraction] = blends[tap];
         const uint16_t mixed =
             first[i * inStep + plane] * (kWholePixel - fraction) + second[i * inStep + plane] * fraction;
         sum += mixed >> kFractionBits;
@@ -164,7 +164,8 @@ ZEB_HOT_LOOP void blendLine(const Block& out, int line, const ConstBlock& strip,
   std::array<Blend, kMaxTaps> blends{};
   std::ranges::transform(taps, blends.begin(), [&](int32_t tap) {
     return Blend{pixelAt(strip, axis, tap / kWholePixel, start),
-                 pixelAt(strip, axis, (tap + kFractionMask) / kWholePixel, start), tap & kFractionMask};
+                 pixelAt(strip, axis, (tap + kFractionMask) / kWholePixel, start),
+                 static_cast<uint8_t>(tap & kFractionMask)};
   });
   uint8_t* first = pixelAt(out, axis, line, placesOf(out.rect, axis).first);
   const auto blend = [&]<int Count>() {

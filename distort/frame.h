@@ -47,6 +47,8 @@ struct Mapping {
   static constexpr int kMaxFraction = kFractionMask;
   static constexpr auto sampleRow = samplePoints;
   static Lattice latticeFrom(Point pixel) { return {pixel}; }
+  /// The last step from a source point to where it is sampled.
+  static Point adjusted(Point source) { return source; }
 };
 
 template <class Corner>
@@ -94,7 +96,8 @@ inline Point centreIn(const tagRECT& bounds, int x, int y) {
 }
 
 template <class Shape>
-Position positionOf(Point point) {
+Position positionOf(const Shape& mapping, Point source) {
+  const Point point = mapping.adjusted(source);
   return {inSixtyFourths(point.x, Shape::kMaxFraction), inSixtyFourths(point.y, Shape::kMaxFraction)};
 }
 
@@ -104,20 +107,27 @@ inline double clearanceOf(double coordinate) {
 }
 
 template <class Shape>
-ZEB_HOT_LOOP void mapRow(const Shape mapping, std::span<const Point> pixels, Position* positions) {
-  if constexpr (requires { mapping.sourceOf(Point{}); }) {
-    for (size_t i = 0; i < pixels.size(); ++i) positions[i] = positionOf<Shape>(mapping.sourceOf(pixels[i]));
-  } else {
+ZEB_HOT_LOOP void mapRow(const Shape mapping, std::span<const Point> pixels, Position* __restrict positions) {
+  constexpr bool kTakesSines = !requires { mapping.sourceOf(Point{}); };
+  std::array<Point, RIP_TILE_SIDE> sources;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if constexpr (kTakesSines) {
+      sources[i] = mapping.sourceOf(pixels[i], QuickTrig{});
+    } else {
+      sources[i] = mapping.sourceOf(pixels[i]);
+    }
+  }
+  for (size_t i = 0; i < pixels.size(); ++i) positions[i] = positionOf(mapping, sources[i]);
+
+  if constexpr (kTakesSines) {
     // Several times what the quick sines can be off by on the largest image.
     constexpr double kSafeClearance = 0x1p-10;
-    std::array<double, RIP_TILE_SIDE> clearances;
+    std::array<uint8_t, RIP_TILE_SIDE> isDoubtful;
     for (size_t i = 0; i < pixels.size(); ++i) {
-      const Point source = mapping.sourceOf(pixels[i], QuickTrig{});
-      positions[i] = positionOf<Shape>(source);
-      clearances[i] = std::min(clearanceOf(source.x), clearanceOf(source.y));
+      isDoubtful[i] = std::min(clearanceOf(sources[i].x), clearanceOf(sources[i].y)) < kSafeClearance;
     }
     for (size_t i = 0; i < pixels.size(); ++i) {
-      if (clearances[i] < kSafeClearance) positions[i] = positionOf<Shape>(mapping.sourceOf(pixels[i], ExactTrig{}));
+      if (isDoubtful[i]) positions[i] = positionOf(mapping, mapping.sourceOf(pixels[i], ExactTrig{}));
     }
   }
 }
@@ -164,7 +174,7 @@ int sampleByArea(const DistortedBlock& block, const Shape& mapping) {
       if (const Quad* area = std::get_if<Quad>(&footprint)) {
         sampleArea(cursor, *area, block.color.at(x, y), block.alphaAt(x, y));
       } else {
-        const Position position = positionOf<Shape>(std::get<Point>(footprint));
+        const Position position = positionOf(mapping, std::get<Point>(footprint));
         Shape::sampleRow(block.source, {&position, 1}, block.color.at(x, y), block.alphaAt(x, y));
       }
     }

@@ -3,8 +3,10 @@
 
 #include "distort/point_sampler.h"
 
+#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
 
+#include <bit>
 #include <cstring>
 
 #include "engine/routines.h"
@@ -26,27 +28,52 @@ std::array<uint32_t, 4> weightsAt(Position at) {
   return {left * down, right * down, left * up, right * up};
 }
 
+// The neighbours of up to a row of positions, a pixel to a word, gathered so that they are blended as a vector loop.
 template <int Planes>
-void blendInsideTile(const uint8_t* lower, int stride, Position at, uint8_t* out) {
-  const uint8_t* upper = lower + stride;
-  const auto [lowerLeft, lowerRight, upperLeft, upperRight] = weightsAt(at);
-  for (int i = 0; i < Planes; ++i) {
-    out[i] = (lower[i] * lowerLeft + lower[Planes + i] * lowerRight + upper[i] * upperLeft +
-              upper[Planes + i] * upperRight) >>
-             kWeightBits;
+class Gathered {
+ public:
+  void take(size_t index, const uint8_t* lowerLeft, int stride) {
+    takePair(lowerLeft, pixels_[0][index], pixels_[1][index]);
+    takePair(lowerLeft + stride, pixels_[2][index], pixels_[3][index]);
   }
-}
+
+  void blend(std::span<const Position> positions, uint8_t* out) const {
+    for (size_t i = 0; i < positions.size(); ++i) {
+      const std::array<uint32_t, 4> weights = weightsAt(positions[i]);
+      for (int plane = 0; plane < Planes; ++plane) {
+        uint32_t sum = 0;
+        for (int n = 0; n < 4; ++n) sum += (pixels_[n][i] >> 8 * plane & 0xFF) * weights[n];
+        out[i * Planes + plane] = sum >> kWeightBits;
+      }
+    }
+  }
+
+ private:
+  // With three planes the two loads overlap, so as not to read beyond the pair.
+  static void takePair(const uint8_t* bytes, uint32_t& left, uint32_t& right) {
+    static_assert(std::endian::native == std::endian::little);
+    std::conditional_t<Planes == 1, uint8_t, uint32_t> head, tail;
+    constexpr int kOverlap = sizeof tail - Planes;
+    std::memcpy(&head, bytes, sizeof head);
+    std::memcpy(&tail, bytes + Planes - kOverlap, sizeof tail);
+    left = head;
+    right = tail >> 8 * kOverlap;
+  }
+
+  uint32_t pixels_[4][RIP_TILE_SIDE];
+};
 
 // A neighbour without weight is not read, and the edge policy leaves no weight on one outside the region.
+template <int Planes>
 void blendAcrossTiles(PointSource& source, Position at, uint8_t* out) {
   const std::array<uint32_t, 4> weights = weightsAt(at);
   std::array<uint32_t, 4> sums{};
   for (int n = 0; n < 4; ++n) {
     if (weights[n] == 0) continue;
     const uint8_t* pixel = source.colors.at(at.column() + kNeighbours[n].dx, at.row() + kNeighbours[n].dy);
-    for (int i = 0; i < source.pixelBytes; ++i) sums[i] += pixel[i] * weights[n];
+    for (int i = 0; i < Planes; ++i) sums[i] += pixel[i] * weights[n];
   }
-  for (int i = 0; i < source.pixelBytes; ++i) out[i] = sums[i] >> kWeightBits;
+  for (int i = 0; i < Planes; ++i) out[i] = sums[i] >> kWeightBits;
 }
 
 Position withoutFractions(Position at) { return {at.x & ~kFractionMask, at.y & ~kFractionMask}; }
@@ -60,24 +87,39 @@ ConstBlock easyPixelsAround(PointSource& source, Position at) {
   return easy;
 }
 
+// Samples as long as the positions are easy ones, and answers how many that were.
+template <int Planes, bool Blends>
+ZEB_HOT_LOOP size_t sampleEasyColors(const ConstBlock easy, std::span<const Position> positions,
+                                     uint8_t* __restrict out) {
+  const unsigned width = easy.rect.width(), height = easy.rect.height();
+  Gathered<Planes> neighbours;
+  size_t done = 0;
+  for (; done < positions.size(); ++done) {
+    const Position at = positions[done];
+    const unsigned column = at.column() - easy.rect.left, row = at.row() - easy.rect.bottom;
+    if (column >= width || row >= height) break;
+    const uint8_t* pixel = easy.data + size_t{row} * easy.stride + column * Planes;
+    if constexpr (Blends) {
+      neighbours.take(done, pixel, easy.stride);
+    } else {
+      std::memcpy(out + done * Planes, pixel, Planes);
+    }
+  }
+  if constexpr (Blends) neighbours.blend(positions.first(done), out);
+  return done;
+}
+
 template <int Planes, bool Blends>
 void sampleColors(PointSource& source, std::span<const Position> positions, uint8_t* out) {
-  ConstBlock easy;
-  for (const Position at : positions) {
-    if (easy.rect.contains(at.column(), at.row())) [[likely]] {
-      const uint8_t* pixel = easy.at(at.column(), at.row());
-      if constexpr (Blends) {
-        blendInsideTile<Planes>(pixel, easy.stride, at, out);
-      } else {
-        std::memcpy(out, pixel, Planes);
-      }
-    } else if (const std::optional<Position> inRegion = source.edges(at)) {
-      blendAcrossTiles(source, Blends ? *inRegion : withoutFractions(*inRegion), out);
-      easy = easyPixelsAround(source, *inRegion);
-    } else {
-      std::memcpy(out, source.fill.data(), Planes);
+  for (size_t i = 0; i < positions.size();) {
+    const std::optional<Position> inRegion = source.edges(positions[i]);
+    uint8_t* pixel = out + i++ * Planes;
+    if (!inRegion) {
+      std::memcpy(pixel, source.fill.data(), Planes);
+      continue;
     }
-    out += Planes;
+    blendAcrossTiles<Planes>(source, Blends ? *inRegion : withoutFractions(*inRegion), pixel);
+    i += sampleEasyColors<Planes, Blends>(easyPixelsAround(source, *inRegion), positions.subspan(i), pixel + Planes);
   }
 }
 

@@ -69,7 +69,7 @@ struct PointSource {
 /// as transparent, and a transparent result has zero bytes.
 void IMGSampleBilinearAlpha(PointSource& source, Position at, uint8_t* color, uint8_t* alpha);
 
-/// Writes a pixel for each position, and its alpha unless `alpha` is null.
+/// Writes a pixel for each position, of at most `RIP_TILE_SIDE`, and its alpha unless `alpha` is null.
 void samplePoints(PointSource& source, std::span<const Position> positions, uint8_t* color, uint8_t* alpha);
 
 /// The same without blending, and under the edge policy with alpha too.

@@ -58,12 +58,12 @@ struct Ripple : Mapping {
 
   Lattice latticeFrom(Point pixel) const { return {pixel.turned(-sine, cosine), {cosine, -sine}, {sine, cosine}}; }
 
-  Point sourceOf(Point pixel, auto trig) const {
-    const Point sway{main.at(pixel.y, harmonic, trig), hasSecond ? second.at(pixel.x, harmonic, trig) : 0};
+  Point swayed(Point pixel, bool asHarmonic, bool withSecond, auto trig) const {
+    const Point sway{main.at(pixel.y, asHarmonic, trig), withSecond ? second.at(pixel.x, asHarmonic, trig) : 0};
     return (pixel - sway).turned(sine, cosine);
   }
 
-  Point cornerOf(Point pixel) const { return sourceOf(pixel, ExactTrig{}); }
+  Point cornerOf(Point pixel) const { return swayed(pixel, harmonic, hasSecond, ExactTrig{}); }
 
   Footprint footprintOf(Point, const Corners<Point>& corners) const {
     return Quad{corners.lowerLeft, corners.upperLeft, corners.upperRight, corners.lowerRight};
@@ -78,8 +78,21 @@ struct Ripple : Mapping {
   bool byArea = false;
 };
 
+// A row is mapped as a vector loop only when it has no choices to make.
+template <bool Harmonic, bool HasSecond>
+struct RippleOfForm : Ripple {
+  Point sourceOf(Point pixel, auto trig) const { return swayed(pixel, Harmonic, HasSecond, trig); }
+};
+
+template <bool Harmonic>
+int sampleWaves(const DistortedBlock& block, const Ripple& ripple) {
+  return ripple.hasSecond ? sampleByPoint(block, RippleOfForm<Harmonic, true>{ripple})
+                          : sampleByPoint(block, RippleOfForm<Harmonic, false>{ripple});
+}
+
 int IMGRippleTileGroup(const DistortedBlock& block, const Ripple& ripple) {
-  return ripple.byArea ? sampleByArea(block, ripple) : sampleByPoint(block, ripple);
+  if (ripple.byArea) return sampleByArea(block, ripple);
+  return ripple.harmonic ? sampleWaves<true>(block, ripple) : sampleWaves<false>(block, ripple);
 }
 
 int IMGRippleImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
@@ -124,6 +137,6 @@ int IMGRippleWireframePoint(int x, int y, double* outX, double* outY, tagRECT* b
     if (wire.skip != 0) return Point{*outX, *outY};
     wire.isSet = 1;
     const Ripple ripple(clampInPlace(wire), wire.waveForm, wire.perpendicular, *bounds);
-    return ripple.sourceOf(ripple.latticeFrom(pointAt(x, y)).start, ExactTrig{});
+    return ripple.swayed(ripple.latticeFrom(pointAt(x, y)).start, ripple.harmonic, ripple.hasSecond, ExactTrig{});
   });
 }

@@ -40,9 +40,14 @@ struct QuickTrig {
   static double sineOfTurns(double turns) {
     const double withinHalf = turns - nearestWhole(turns);
     const double withinQuarter = std::max(std::min(withinHalf, 0.5 - withinHalf), -0.5 - withinHalf);
-    double sum = 0;
-    for (const double coefficient : kSeries) sum = sum * (withinQuarter * withinQuarter) + coefficient;
-    return sum * withinQuarter;
+    // Two short chains of dependent steps finish sooner than one long one.
+    const double square = withinQuarter * withinQuarter, fourth = square * square;
+    double odd = kSeries[0], even = kSeries[1];
+    for (size_t i = 2; i < kSeries.size(); i += 2) {
+      odd = odd * fourth + kSeries[i];
+      even = even * fourth + kSeries[i + 1];
+    }
+    return (odd * square + even) * withinQuarter;
   }
 };
 

@@ -23,10 +23,12 @@ struct Swell {
   double height;
 };
 
+double bearingOf(int style, Point inPlane) { return style == IMG_ZIGZAG_TURN ? std::atan2(inPlane.y, inPlane.x) : 0; }
+
 // How a swell moves a point, for the picture and the wireframe alike.
 struct Sway {
   // `bearing` is the point's angle in the waves' plane, which only the turn needs.
-  Point moved(Point point, double bearing, Swell swell) const {
+  Point moved(int style, Point point, double bearing, Swell swell) const {
     const auto [distance, height] = swell;
     if (style == IMG_ZIGZAG_DIAGONAL) return {point.x - height, point.y + height};
     if (style == IMG_ZIGZAG_RADIAL) {
@@ -35,17 +37,25 @@ struct Sway {
     return Point{std::cos(bearing - height), std::sin(bearing - height)} * (invScale * distance) + centre;
   }
 
-  double bearingOf(Point inPlane) const { return style == IMG_ZIGZAG_TURN ? std::atan2(inPlane.y, inPlane.x) : 0; }
-
-  int style;
   Point centre;
   Point invScale;
 };
 
-struct Zigzag : Mapping {
+struct ZigzagRun {
+  int style;
+  Sway sway;
+  WavePlane plane;
+  const double* table;
+  Point lowEdges;  // The region's left and bottom with alpha, else infinitely far.
+  bool byArea;
+};
+
+// With the style fixed, the loop over a row has no choices to make.
+template <IMG_ZIGZAG_STYLE Style>
+struct Zigzag : Mapping, ZigzagRun {
   Point inPlane(Point point) const { return (point - sway.centre) * plane.scale + kHalfPixel; }
 
-  bool isMoved(double distance) const { return sway.style == IMG_ZIGZAG_TURN || distance < plane.radius; }
+  bool isMoved(double distance) const { return Style == IMG_ZIGZAG_TURN || distance < plane.radius; }
 
   // Interpolated by a fraction of the given precision.
   template <class Precision>
@@ -66,10 +76,12 @@ struct Zigzag : Mapping {
   Point sourceOf(Point pixel) const {
     const Point offset = inPlane(pixel);
     const double distance = std::sqrt(offset.squaredLength());
-    Point source = isMoved(distance) ? sway.moved(pixel, sway.bearingOf(offset), swellAt<double>(distance)) : pixel;
-    if (sway.style == IMG_ZIGZAG_TURN) source = source.narrowed();
-    return {lowered(source.x, lowEdges.x), lowered(source.y, lowEdges.y)};
+    if (!isMoved(distance)) return pixel;
+    const Point source = sway.moved(Style, pixel, bearingOf(Style, offset), swellAt<double>(distance));
+    return Style == IMG_ZIGZAG_TURN ? source.narrowed() : source;
   }
+
+  Point adjusted(Point source) const { return {lowered(source.x, lowEdges.x), lowered(source.y, lowEdges.y)}; }
 
   Swell cornerOf(Point pixel) const { return swellAt<float>(std::sqrt(inPlane(pixel - kHalfPixel).squaredLength())); }
 
@@ -77,17 +89,13 @@ struct Zigzag : Mapping {
   Footprint footprintOf(Point pixel, const Corners<Swell>& corners) const {
     const Point offset = inPlane(pixel);
     if (!isMoved(std::sqrt(offset.squaredLength()))) return sourceOf(pixel);
-    const double bearing = sway.bearingOf(offset);
-    const auto by = [&](Swell swell) { return (sway.moved(pixel, bearing, swell).narrowed() - kHalfPixel).narrowed(); };
+    const double bearing = bearingOf(Style, offset);
+    const auto by = [&](Swell swell) {
+      return (sway.moved(Style, pixel, bearing, swell).narrowed() - kHalfPixel).narrowed();
+    };
     const Quad area{by(corners.lowerLeft), by(corners.upperLeft), by(corners.upperRight), by(corners.lowerRight)};
     return std::ranges::all_of(area, &Point::isFinite) ? Footprint(area) : sourceOf(pixel);
   }
-
-  Sway sway;
-  WavePlane plane;
-  const double* table;
-  Point lowEdges;  // The region's left and bottom with alpha, else infinitely far.
-  bool byArea;
 };
 
 struct WaveTable : BUFFER_CUSTOM_EFFECTPARAMS {
@@ -108,20 +116,26 @@ const double* waveTableFor(const EFFECT_DATA& run, IMGMAPPARAMS& effect, Point c
   return tableOf<double>(effect);
 }
 
-int IMGZigzagTileGroup(const DistortedBlock& block, const Zigzag& zigzag) {
-  return zigzag.byArea ? sampleByArea(block, zigzag) : sampleByPoint(block, zigzag);
+int IMGZigzagTileGroup(const DistortedBlock& block, const ZigzagRun& zigzag) {
+  const auto sample = [&](const auto& mapping) {
+    return zigzag.byArea ? sampleByArea(block, mapping) : sampleByPoint(block, mapping);
+  };
+  if (zigzag.style == IMG_ZIGZAG_DIAGONAL) return sample(Zigzag<IMG_ZIGZAG_DIAGONAL>{{}, zigzag});
+  if (zigzag.style == IMG_ZIGZAG_RADIAL) return sample(Zigzag<IMG_ZIGZAG_RADIAL>{{}, zigzag});
+  return sample(Zigzag<IMG_ZIGZAG_TURN>{{}, zigzag});
 }
 
 int IMGZigzagImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
   const int32_t* words = effect->effectWords;
   const Point centre = zigzagCentreIn(run->srcBounds, words[kCentreX], words[kCentreY]);
   const WavePlane plane(run->srcBounds);
-  const Zigzag zigzag{.sway = {words[kStyle], centre, plane.scale.reciprocal()},
-                      .plane = plane,
-                      .table = waveTableFor(*run, *effect, centre),
-                      .lowEdges = bothHaveAlpha(*run) ? pointAt(run->srcRegion.left, run->srcRegion.bottom)
-                                                      : Point{-HUGE_VAL, -HUGE_VAL},
-                      .byArea = words[kQuality] == IMG_SAMPLE_BY_AREA};
+  const ZigzagRun zigzag{.style = words[kStyle],
+                         .sway = {centre, plane.scale.reciprocal()},
+                         .plane = plane,
+                         .table = waveTableFor(*run, *effect, centre),
+                         .lowEdges = bothHaveAlpha(*run) ? pointAt(run->srcRegion.left, run->srcRegion.bottom)
+                                                         : Point{-HUGE_VAL, -HUGE_VAL},
+                         .byArea = words[kQuality] == IMG_SAMPLE_BY_AREA};
   return distort(*run, progress, zigzag, IMGZigzagTileGroup);
 }
 
@@ -154,11 +168,11 @@ void reset(ZIGZAGWIREFRAME& wire) {
 // The picture looks back to where a pixel comes from; the grid goes forward, so its swell is the opposite one.
 std::optional<Point> movedOnWire(Point point, ZIGZAGWIREFRAME& wire, const tagRECT& bounds) {
   if (!(wire.table || initialise(wire, bounds)) || !isStyle(wire.style)) return std::nullopt;
-  const Sway sway{wire.style, pointAt(wire.centreX, wire.centreY), {wire.invScaleX, wire.invScaleY}};
+  const Sway sway{pointAt(wire.centreX, wire.centreY), {wire.invScaleX, wire.invScaleY}};
   const Point offset = (point - sway.centre) * Point{wire.scaleX, wire.scaleY};
   const double distance = std::sqrt(offset.squaredLength());
   const auto entry = static_cast<size_t>(std::min(wire.table[kLastIndex], distance * kEntriesPerPixel));
-  return sway.moved(point, sway.bearingOf(offset), {distance, -wire.table[entry]});
+  return sway.moved(wire.style, point, bearingOf(wire.style, offset), {distance, -wire.table[entry]});
 }
 
 }  // namespace
