@@ -49,6 +49,8 @@ struct Mapping {
   static Lattice latticeFrom(Point pixel) { return {pixel}; }
   /// The last step from a source point to where it is sampled.
   static Point adjusted(Point source) { return source; }
+  /// In 64ths: several times what the quick sines can put a source point off by on the largest image.
+  static Point safeClearance() { return {0x1p-10, 0x1p-10}; }
 };
 
 template <class Corner>
@@ -120,11 +122,10 @@ ZEB_HOT_LOOP void mapRow(const Shape mapping, std::span<const Point> pixels, Pos
   for (size_t i = 0; i < pixels.size(); ++i) positions[i] = positionOf(mapping, sources[i]);
 
   if constexpr (kTakesSines) {
-    // Several times what the quick sines can be off by on the largest image.
-    constexpr double kSafeClearance = 0x1p-10;
+    const Point safe = mapping.safeClearance();
     std::array<uint8_t, RIP_TILE_SIDE> isDoubtful;
     for (size_t i = 0; i < pixels.size(); ++i) {
-      isDoubtful[i] = std::min(clearanceOf(sources[i].x), clearanceOf(sources[i].y)) < kSafeClearance;
+      isDoubtful[i] = std::min(clearanceOf(sources[i].x) - safe.x, clearanceOf(sources[i].y) - safe.y) < 0;
     }
     for (size_t i = 0; i < pixels.size(); ++i) {
       if (isDoubtful[i]) positions[i] = positionOf(mapping, mapping.sourceOf(pixels[i], ExactTrig{}));

@@ -82,6 +82,12 @@ struct Ripple : Mapping {
 template <bool Harmonic, bool HasSecond>
 struct RippleOfForm : Ripple {
   Point sourceOf(Point pixel, auto trig) const { return swayed(pixel, Harmonic, HasSecond, trig); }
+
+  // A lone wave along one axis leaves the other on whole pixels, which is no reason to doubt the quick sines.
+  Point safeClearance() const {
+    const auto sways = [](double share) { return HasSecond || std::abs(share) > 1e-9 ? 1.0 : 0.0; };
+    return Mapping::safeClearance() * Point{sways(cosine), sways(sine)};
+  }
 };
 
 template <bool Harmonic>

@@ -64,7 +64,7 @@ TEST(Ripple, SwaysByOneOrTwoWaves) {
     int perpendicular, form, angle, quality;
   };
   for (const Setting& s : settings()) {
-    for (const Case c : {Case{0, 0, -5, 1}, {7, 3, 37, 1}, {0, 1, 0, 0}, {1, 0, 111, 0}}) {
+    for (const Case c : {Case{0, 0, -5, 1}, {0, 1, 90, 1}, {7, 3, 37, 1}, {0, 1, 0, 0}, {1, 0, 111, 0}}) {
       const double side = (s.bounds.width() + s.bounds.height()) * 0.5, k = 1 / side * 628.318530718 / 23;
       const double sine = std::sin(std::max(c.angle, 0) * kDegree), cosine = std::cos(std::max(c.angle, 0) * kDegree);
       const auto wave = [&](int amplitude, double at, double phase) {
@@ -73,7 +73,11 @@ TEST(Ripple, SwaysByOneOrTwoWaves) {
         return height / 100 * std::sin(k * at + phase) + height / 300 * std::sin(3 * k * at);
       };
       const auto from = [&](int x, int y) {
-        const double u = x * cosine + y * sine, v = y * cosine - x * sine;
+        // Summed up from the tile's corner; at a right angle the rounding of that shows.
+        const int left = x - x % RIP_TILE_SIDE, bottom = y - y % RIP_TILE_SIDE;
+        double u = left * cosine + bottom * sine, v = bottom * cosine - left * sine;
+        for (int row = bottom; row < y; ++row) u += sine, v += cosine;
+        for (int column = left; column < x; ++column) u += cosine, v -= sine;
         const double along = u - wave(9, v, 0.5235987755983);
         const double across = c.perpendicular ? v - wave(13, u, -0.5235987755983) : v;
         return Spot{cosine * along - sine * across, sine * along + cosine * across};
