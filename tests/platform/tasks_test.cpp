@@ -1,0 +1,68 @@
+#include <zebplatform/random.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+
+#include "tests/support/picture.h"
+
+namespace test {
+namespace {
+
+using Task = std::function<int(const MTTASKFNDATA&)>;
+
+int runTasks(int count, Task task, const IMGPROGRESS& progress = {}) {
+  const auto call = [](const MTTASKFNDATA* data) { return (*static_cast<Task*>(data->taskData))(*data); };
+  return MTRunTasks(count, call, &task, progress.callback, progress.userData, nullptr, 0);
+}
+
+TEST(Tasks, RunAtOnceAndMayStartTasksOfTheirOwn) {
+  const CpuCount cpus(4);
+  std::latch allStarted(4);
+  std::atomic<int> sum = 0;
+  const auto outer = [&](const MTTASKFNDATA& task) {
+    allStarted.arrive_and_wait();
+    return runTasks(3, [&](const MTTASKFNDATA& inner) { return sum += 10 * task.taskIndex + inner.taskIndex, 0; });
+  };
+  EXPECT_EQ(runTasks(4, outer), MT_DONE);
+  EXPECT_EQ(sum, 3 * 60 + 4 * 3);
+}
+
+TEST(Tasks, AFailureStopsTheOthersAndOutranksTheirCancellation) {
+  const CpuCount cpus(3);
+  const auto task = [](const MTTASKFNDATA& data) -> int {
+    if (data.taskIndex == 2) return MTAbortTasks(&data), MT_OUT_OF_MEMORY;
+    while (data.progressCallback(0, 1, data.progressUserData)) std::this_thread::yield();
+    return MT_CANCELLED;
+  };
+  EXPECT_EQ(runTasks(3, task), MT_OUT_OF_MEMORY);
+  EXPECT_EQ(runTasks(3, [](const MTTASKFNDATA&) -> int { throw std::bad_alloc(); }), MT_OUT_OF_MEMORY);
+}
+
+TEST(Tasks, TheHostHearsOfOtherThreadsProgressAndCanStopThem) {
+  const CpuCount cpus(2);
+  const auto caller = std::this_thread::get_id();
+  std::latch bothStarted(2);
+  const Progress progress(0, [&](uint32_t done, uint32_t total) {
+    EXPECT_EQ(std::this_thread::get_id(), caller);
+    return 4 * done < 3 * total;
+  });
+  // The caller's own task ends at once, so the last quarter can only reach the host while the caller waits.
+  const auto task = [&](const MTTASKFNDATA& data) -> int {
+    bothStarted.arrive_and_wait();
+    if (std::this_thread::get_id() == caller) return MT_DONE;
+    while (data.progressCallback(1, 2, data.progressUserData)) std::this_thread::yield();
+    return MT_CANCELLED;
+  };
+  EXPECT_EQ(runTasks(2, task, progress), MT_CANCELLED);
+}
+
+TEST(Random, EachThreadGoesOnWithItsOwnSequence) {
+  MTRandomState() = 1;
+  EXPECT_EQ(MTRandom().next(), (214013 + 2531011) >> 16);
+  std::jthread([] { MTRandomState() = 99; }).join();
+  EXPECT_EQ(MTRandom().next(), int((2745024u * 214013u + 2531011u) >> 16 & 32767));
+}
+
+}  // namespace
+}  // namespace test
