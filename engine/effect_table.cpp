@@ -188,7 +188,9 @@ constexpr NumberedEffect kEffects[] = {
     }),
 
     // Distort
-    row<IMG_EFFECT_SCATTER, ScatterParams>(kPlain, kNotBuilt),
+    row<IMG_EFFECT_SCATTER, ScatterParams>(kPlain, [](auto& p, auto& r) {
+      return IMGScatterPrep(r.type, p.scatterX, p.scatterY);
+    }),
 
     // Scan
     row<IMG_EFFECT_SCAN_AUTO_CROP, ScanAutoCropParams>(kPlain, [](auto& p, auto& r) {

@@ -230,3 +230,19 @@ struct ScatterParams {
   int32_t scatterX = 10;
   int32_t scatterY = 10;
 };
+
+/// Replaces each pixel by one picked at random from a window of `scatterX` x `scatterY` pixels (1..1000 each) around
+/// it. A pick outside `srcRegion` takes the region's nearest pixel, with alpha 0. The picks repeat for the same split
+/// into bands. Serves the types with byte samples, and carries alpha along.
+ZEB_API IMGMAPPARAMS* IMGScatterPrep(unsigned imageType, int scatterX, int scatterY);
+
+/// What `IMGWarpComputeDerivatives` answers.
+enum IMG_SPLINE_RESULT : int {
+  IMG_SPLINE_OK = 0,
+  IMG_SPLINE_BAD_START = -1,  ///< Fewer than 3 knots, no distance among the first three, or no memory.
+  IMG_SPLINE_SINGULAR = -2,   ///< A later knot repeats, or the knots do not settle one spline, as three never do.
+};
+
+/// Writes the slopes, at its `n` knots (`x[i]`, `y[i]`), of the cubic spline through them whose first two and last two
+/// pieces are one cubic each. On failure `slopes` holds nothing of use.
+ZEB_API int IMGWarpComputeDerivatives(float* x, float* y, float* slopes, int n);

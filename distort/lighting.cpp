@@ -1,0 +1,73 @@
+// The lighting effect: each tile group starts black, and the lights add to it in turn.
+
+#include <zebimg/effects/lighting.h>
+
+#include <algorithm>
+#include <optional>
+#include <span>
+
+#include "distort/light_geometry.h"
+#include "distort/lights.h"
+#include "engine/prepared.h"
+
+namespace zeb {
+namespace {
+
+struct LIGHTINGFXPARAMS final : EFFECTPARAMS {
+  explicit LIGHTINGFXPARAMS(std::span<const LIGHTSOURCETYPE> callersLights) : lights(callersLights) {}
+
+  std::span<const LIGHTSOURCETYPE> lights;
+};
+
+// The host may change its lights after the Prep, so this is asked again before each group is cleared.
+int checkLights(std::span<const LIGHTSOURCETYPE> lights) {
+  for (const LIGHTSOURCETYPE& light : lights) {
+    if (!light.settings) return IMG_ERR_UNSUPPORTED;
+    if (light.enabled && light.lightType == IMG_LIGHT_SPOT && Cone(light).isDegenerate()) return IMG_ERR_FAILED;
+  }
+  return IMG_OK;
+}
+
+int IMGLightingRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
+                    IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
+  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
+  const std::span<const LIGHTSOURCETYPE> lights = paramsOf<LIGHTINGFXPARAMS>(*effect).lights;
+  if (const int result = checkLights(lights); result != IMG_OK) return result;
+
+  std::optional<LIGHTINGBUMPMAP> bumps;
+  const int bumpSource = lights.empty() ? IMG_BUMP_NONE : lights.front().settings->bumpSource;
+  if (bumpSource != IMG_BUMP_NONE) bumps.emplace(group, band->srcBounds, bumpSource);
+
+  for (int y = group.dst.rect.bottom; y <= group.dst.rect.top; ++y) std::ranges::fill(group.dst.row(y), 0);
+  ProgressScope scope(progress, static_cast<int>(lights.size()));
+  for (const LIGHTSOURCETYPE& light : lights) {
+    const int result =
+        light.enabled ? IMGLightingApplyLight(light, group, *band, bumps ? &*bumps : nullptr, progress) : IMG_OK;
+    if (result != IMG_OK) return result;
+    scope.advance();
+  }
+  return IMG_OK;
+}
+
+void IMGLightingSourceRect(const tagRECT* wanted, const tagRECT* bounds, tagRECT* block, IMGMAPPARAMS*) {
+  *block = grownWithin(*wanted, LIGHTINGBUMPMAP::kReach, LIGHTINGBUMPMAP::kReach, *bounds);
+}
+
+}  // namespace
+}  // namespace zeb
+
+using namespace zeb;
+
+IMGMAPPARAMS* IMGLightingEffectsPrep(unsigned imageType, int nLights, LIGHTSOURCETYPE* lights, int16_t*) {
+  return prepare(IMG_EFFECT_LIGHTING, imageType, [&](PreparedEffect& effect) {
+    effect.refuseUnless(hasByteSamples(imageType) && imageType != R_IMG_CMYK && (lights || nLights <= 0));
+    const std::span all(lights, lights ? std::max(nLights, 0) : 0);
+    for (LIGHTSOURCETYPE& light : all) {
+      light.focus = focusOf(light);
+      if (effect.refuseUnless(light.settings)) light.settings->bumpDepth = bumpDepthOf(light);
+    }
+    effect.makeParams<LIGHTINGFXPARAMS>(all);
+    effect.rowProc = IMGLightingRows;
+    effect.srcRectProc = IMGLightingSourceRect;
+  });
+}
