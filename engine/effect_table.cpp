@@ -66,8 +66,6 @@ constexpr NumberedEffect row(unsigned flags, Prep prep, HandBack) {
   return effect;
 }
 
-constexpr auto kNotBuilt = [](auto&, auto&) { return nullptr; };
-
 // clang-format off
 constexpr NumberedEffect kEffects[] = {
     // Tone
