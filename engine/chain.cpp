@@ -43,8 +43,7 @@ int prepareSteps(const IMG_MULTIEFFECT_PARAMS& chain, const Request& request, st
   for (const MULTIEFFECTNODE* node = chain.head; node; node = node->next) {
     if (position++ < chain.skip) continue;
     if (!node->paramRecord || stepRecordSize(node->effect) == 0) return IMG_ERR_UNSUPPORTED;
-    EffectHandle step(findNumberedEffect(node->effect)->prepare(node->paramRecord, request));
-    if (!step) return IMG_ERR_UNSUPPORTED;
+    EffectHandle step(require(findNumberedEffect(node->effect)->prepare(node->paramRecord, request)));
     if (const int refusal = traitsOf(*step).refusal; refusal != IMG_OK) return refusal;
     steps.push_back(std::move(step));
   }
