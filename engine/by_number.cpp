@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/effect_table.h"
+#include "engine/opencl_route.h"
 #include "engine/prepared.h"
 #include "engine/routines.h"
 #include "engine/run.h"
@@ -93,7 +94,7 @@ IMGMAPPARAMS* IMGPrepareEffect(int effect, void* params, _RIMAGE* src, const tag
   return guard<IMGMAPPARAMS*>(nullptr, [&] { return row->prepare(params, request); });
 }
 
-int IMGApply(int, void*, IMGMAPPARAMS* prepared, _RIMAGE* src, const tagRECT* srcArea, const tagRECT* srcBounds,
+int IMGApply(int effect, void*, IMGMAPPARAMS* prepared, _RIMAGE* src, const tagRECT* srcArea, const tagRECT* srcBounds,
              _RIMAGE* dst, const tagRECT* dstRect, IMGPROGRESS* progress, const CLR_COLORSPEC* color,
              const ColorSystem::ColorContext& context, int paletteCapable) {
   if (!src || !dst || !prepared) return 0;
@@ -109,11 +110,12 @@ int IMGApply(int, void*, IMGMAPPARAMS* prepared, _RIMAGE* src, const tagRECT* sr
   run.dstImage = dst;
   run.dstRect = rects->destination;
 
-  return IMG_OK == guard<int>(IMG_ERR_MEMORY, [&] {
-           if (paletteCapable && RIPGetImageType(src) == R_IMG_PALETTED)
-             return runOnPalette(run, fill, prepared, progress);
-           return IMGDoImageEx(&run, prepared, progress);
-         });
+  return guard(false, [&] {
+    if (paletteCapable && RIPGetImageType(src) == R_IMG_PALETTED)
+      return runOnPalette(run, fill, prepared, progress) == IMG_OK;
+    if (effect == IMG_EFFECT_BW_LENS && tryBWLensOnOpenCL(run, *prepared)) return true;
+    return IMGDoImageEx(&run, prepared, progress) == IMG_OK;
+  });
 }
 
 int IMGDoEffect(int effect, void* params, _RIMAGE* src, const tagRECT* srcArea, const tagRECT* srcBounds, _RIMAGE* dst,

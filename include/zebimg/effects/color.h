@@ -156,6 +156,10 @@ struct BWLensParams {
 
 /// Turns RGB into greys whose brightness depends on the hue, and tints them if asked to. A grey keeps its level or
 /// loses one.
+///
+/// Run by number after `ZebOpenCL::SetOpenCLEnabled(true)`, a whole RGB image without tint or pass-through goes to an
+/// OpenCL device, if one works. That route reads the source, and its single precision can move a grey by a level or
+/// two.
 ZEB_API IMGMAPPARAMS* IMGBWLensPrep(unsigned imageType, BWLensParams* params);
 
 struct ChannelMixerParams {
