@@ -35,7 +35,9 @@ ZEB_HOT_LOOP void readHeights(int16_t* out, const uint8_t* in, int width, int pl
     return;
   }
   if (planes == 3 && (bumpSource == IMG_BUMP_SECOND_BYTE || bumpSource == IMG_BUMP_THIRD_BYTE)) in += bumpSource - 1;
-  for (int x = 0; x < width; ++x) out[x] = static_cast<int16_t>(kHeightScale * in[x * planes]);
+  // Kept for compatibility: the luminance of one plane is its byte counted as tenths.
+  const int scale = bumpSource == IMG_BUMP_LUMINANCE ? 1 : kHeightScale;
+  for (int x = 0; x < width; ++x) out[x] = static_cast<int16_t>(scale * in[x * planes]);
 }
 
 class Heights {

@@ -111,6 +111,17 @@ TEST(Lighting, TakesItsReliefFromTheChosenByteAlsoFarFromTheOrigin) {
   EXPECT_FALSE(samePixels(lit(green, {IMG_BUMP_THIRD_BYTE, 50, 0, 100}, {light}), fromGreen));
 }
 
+TEST(Lighting, TheLuminanceOfOnePlaneCountsInTenths) {
+  // So does the blue of three planes.
+  const Picture grey = noise(R_IMG_GRAY, 20, 12);
+  const Picture blue = computed(R_IMG_RGB, 20, 12, [&](int x, int y, int p) { return p == 0 ? grey.at(x, y) : 0; });
+  const LIGHTINGFXSETTINGS settings{IMG_BUMP_LUMINANCE, 50, 0, 100};
+  const LIGHTSOURCETYPE light{0, 0, kWhite, IMG_LIGHT_DIRECTIONAL, 0, 70, 40, 100};
+  const Picture fromBlue = lit(blue, settings, {light});
+  EXPECT_TRUE(samePixels(lit(grey, settings, {light}),
+                         computedLike(grey, [&](int x, int y, int) { return fromBlue.at(x, y, 0); })));
+}
+
 TEST(Lighting, ClampsTheCallersRecordsAndLeavesThePictureAloneIfTheyAreOfNoUse) {
   const Picture picture = noise(R_IMG_RGB, 300, 4);
   const ImageHandle image = imageOf(picture);

@@ -12,7 +12,7 @@ enum IMG_LIGHT_TYPE : int32_t {
 
 /// What the picture's relief is taken from. A pixel of one plane gives its only byte for all of them.
 enum IMG_BUMP_SOURCE : int32_t {
-  IMG_BUMP_LUMINANCE = -1,
+  IMG_BUMP_LUMINANCE = -1,  ///< Kept for compatibility: on one plane this relief is a tenth as high as the others.
   IMG_BUMP_NONE = 0,
   IMG_BUMP_FIRST_BYTE = 1,  ///< Any value that is not named here means the same.
   IMG_BUMP_SECOND_BYTE = 2,
