@@ -7,6 +7,7 @@
 #include <map>
 
 #include "blur/sampling.h"
+#include "engine/arithmetic.h"
 #include "engine/prepared.h"
 #include "engine/routines.h"
 #include "engine/tile_group.h"
@@ -21,7 +22,7 @@ std::vector<MOTIONBLURTAP> drawLine(int degrees, int distance) {
   // Starting here keeps all coordinates positive.
   double x = degrees > 90 ? distance + 2 : 2, y = 2;
   std::map<std::pair<int, int>, int> covered;
-  Sixteenths center{};
+  Sixteenths centre{};
   for (int i = 0; i <= distance; ++i, x += stepX, y += stepY) {
     const Sixteenths point{static_cast<int>(16 * x + 0.5), static_cast<int>(16 * y + 0.5)};
     const CornerWeights weights = point.skewedWeights();
@@ -29,12 +30,12 @@ std::vector<MOTIONBLURTAP> drawLine(int degrees, int distance) {
     covered[{point.row(), point.column() + 1}] += weights.bottomRight;
     covered[{point.row() + 1, point.column()}] += weights.topLeft;
     covered[{point.row() + 1, point.column() + 1}] += weights.topRight;
-    if (i == distance / 2) center = point;
+    if (i == distance / 2) centre = point;
   }
 
   std::vector<MOTIONBLURTAP> taps;
   for (const auto& [pixel, weight] : covered) {
-    if (weight != 0) taps.push_back({pixel.second - center.column(), pixel.first - center.row(), weight});
+    if (weight != 0) taps.push_back({pixel.second - centre.column(), pixel.first - centre.row(), weight});
   }
   return taps;
 }

@@ -12,6 +12,7 @@
 
 #include "blur/motion.h"
 #include "blur/sampling.h"
+#include "engine/arithmetic.h"
 #include "engine/tile_group.h"
 
 namespace zeb {

@@ -30,13 +30,13 @@ int64_t RadialBlur::margin(const tagRECT& area) const {
 
 using namespace zeb;
 
-IMGMAPPARAMS* IMGRadialBlurPrep(unsigned imageType, int mode, int amount, int centerX, int centerY, int fast) {
+IMGMAPPARAMS* IMGRadialBlurPrep(unsigned imageType, int mode, int amount, int centreX, int centreY, int fast) {
   return prepare(IMG_EFFECT_RADIAL_BLUR, imageType, [&](PreparedEffect& effect) {
     effect.refuseUnless(hasByteSamples(imageType));
     effect.effectWords[RadialBlur::kMode] = mode;
     effect.effectWords[RadialBlur::kAmount] = std::clamp(amount, 1, 100);
-    effect.effectWords[RadialBlur::kCenterX] = centerX;
-    effect.effectWords[RadialBlur::kCenterY] = centerY;
+    effect.effectWords[RadialBlur::kCentreX] = centreX;
+    effect.effectWords[RadialBlur::kCentreY] = centreY;
     effect.effectWords[RadialBlur::kFast] = fast;
     effect.rowProc = IMGRadialBlurRows;
     effect.imageAlphaProc = IMGRadialBlurImageAlpha;

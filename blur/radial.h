@@ -20,24 +20,24 @@ struct Spoke {
 
 /// The blur as the prepared record's words describe it.
 struct RadialBlur {
-  enum Word { kMode = 1, kAmount = 2, kCenterX = 3, kCenterY = 4, kFast = 5 };
+  enum Word { kMode = 1, kAmount = 2, kCentreX = 3, kCentreY = 4, kFast = 5 };
 
   explicit RadialBlur(const IMGMAPPARAMS& effect)
       : spins(effect.effectWords[kMode] == IMG_RADIAL_SPIN),
         amount(effect.effectWords[kAmount]),
-        centerX(effect.effectWords[kCenterX]),
-        centerY(effect.effectWords[kCenterY]),
+        centreX(effect.effectWords[kCentreX]),
+        centreY(effect.effectWords[kCentreY]),
         density(effect.effectWords[kFast] ? 0.7 : 1.5) {}
 
-  Spoke spokeTo(int x, int y) const { return {static_cast<double>(x - centerX), static_cast<double>(y - centerY)}; }
+  Spoke spokeTo(int x, int y) const { return {static_cast<double>(x - centreX), static_cast<double>(y - centreY)}; }
 
   /// How far from the pixels of `area` their samples may lie.
   int64_t margin(const tagRECT& area) const;
 
   bool spins;
   int amount;
-  int64_t centerX;
-  int64_t centerY;
+  int64_t centreX;
+  int64_t centreY;
   double density;
 };
 

@@ -80,7 +80,7 @@ ZEB_HOT_LOOP WeightedSums<Planes> spin(const Source& source, const RadialBlur& b
 
   WeightedSums<Planes> sums;
   arc.forEachDirection(length, source.reach, [&](double cosine, double sine) {
-    const double x = cosine * length + blur.centerX, y = sine * length + blur.centerY;
+    const double x = cosine * length + blur.centreX, y = sine * length + blur.centreY;
     if (source.counted.contains(static_cast<int64_t>(std::floor(x)), static_cast<int64_t>(std::floor(y)))) {
       IMGRadialBlurSampleAlpha(sums, source, {inSixteenths(x), inSixteenths(y)});
     }
@@ -92,8 +92,8 @@ template <int Planes>
 ZEB_HOT_LOOP WeightedSums<Planes> zoom(const Source& source, const RadialBlur& blur, const Spoke& spoke) {
   const Ray ray(blur, spoke);
   const auto stepX = static_cast<int64_t>(ray.step(spoke.dx)), stepY = static_cast<int64_t>(ray.step(spoke.dy));
-  int64_t x = static_cast<int64_t>(ray.start(spoke.dx)) + 16 * blur.centerX;
-  int64_t y = static_cast<int64_t>(ray.start(spoke.dy)) + 16 * blur.centerY;
+  int64_t x = static_cast<int64_t>(ray.start(spoke.dx)) + 16 * blur.centreX;
+  int64_t y = static_cast<int64_t>(ray.start(spoke.dy)) + 16 * blur.centreY;
 
   WeightedSums<Planes> sums;
   for (int64_t i = 0; i < ray.count && source.counted.contains(x >> 4, y >> 4); ++i, x += stepX, y += stepY) {

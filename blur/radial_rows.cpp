@@ -12,6 +12,7 @@
 
 #include "blur/radial.h"
 #include "blur/sampling.h"
+#include "engine/arithmetic.h"
 #include "engine/tile_group.h"
 
 namespace zeb {
@@ -160,14 +161,14 @@ ZEB_HOT_LOOP void spin(uint8_t* out, const ConstBlock& source, const RadialBlur&
   const double length = spoke.length(), half = blur.amount / 2.0 * kRadiansPerDegree;
   const auto count = static_cast<int64_t>(length * blur.amount * kRadiansPerDegree * 0.5 * blur.density + 1.5);
   const Arc arc{spoke.angle() - half, half, blur.amount * kRadiansPerDegree / static_cast<double>(count), count};
-  const int64_t centerX = 16 * blur.centerX, centerY = 16 * blur.centerY;
+  const int64_t centreX = 16 * blur.centreX, centreY = 16 * blur.centreY;
 
   Mean<Planes> mean(source);
   forEachOffset(arc, std::trunc(length), source.rect.width() + source.rect.height(), [&](int64_t x, int64_t y) {
     if (count < kLeastNearestSamples) {
-      mean.addInterpolated(x + centerX, y + centerY);
+      mean.addInterpolated(x + centreX, y + centreY);
     } else {
-      mean.addNearest(x + centerX, y + centerY);
+      mean.addNearest(x + centreX, y + centreY);
     }
   });
   mean.writeTo(out);
@@ -178,15 +179,15 @@ ZEB_HOT_LOOP void zoom(uint8_t* out, const ConstBlock& source, const RadialBlur&
   const Ray ray(blur, spoke);
   Mean<Planes> mean(source);
   // The first sample alone is truncated before the centre is added.
-  bool goesOn = mean.addInterpolated(static_cast<int64_t>(ray.start(spoke.dx)) + 16 * blur.centerX,
-                                     static_cast<int64_t>(ray.start(spoke.dy)) + 16 * blur.centerY);
+  bool goesOn = mean.addInterpolated(static_cast<int64_t>(ray.start(spoke.dx)) + 16 * blur.centreX,
+                                     static_cast<int64_t>(ray.start(spoke.dy)) + 16 * blur.centreY);
   // The others are placed a batch at a time, which vectorises. Following one that is inside, they fit an `int`.
   constexpr int kBatch = 16;
   for (int first = 1; goesOn && first < ray.count; first += kBatch) {
     int xs[kBatch], ys[kBatch];
     for (int i = 0; i < kBatch; ++i) {
-      xs[i] = static_cast<int>(ray.step((first + i) * spoke.dx) + ray.start(spoke.dx) + 16.0 * blur.centerX);
-      ys[i] = static_cast<int>(ray.step((first + i) * spoke.dy) + ray.start(spoke.dy) + 16.0 * blur.centerY);
+      xs[i] = static_cast<int>(ray.step((first + i) * spoke.dx) + ray.start(spoke.dx) + 16.0 * blur.centreX);
+      ys[i] = static_cast<int>(ray.step((first + i) * spoke.dy) + ray.start(spoke.dy) + 16.0 * blur.centreY);
     }
     const int64_t count = std::min<int64_t>(kBatch, ray.count - first);
     for (int i = 0; goesOn && i < count; ++i) goesOn = mean.addInterpolated(xs[i], ys[i]);

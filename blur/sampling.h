@@ -3,8 +3,6 @@
 
 namespace zeb {
 
-inline constexpr double kRadiansPerDegree = 0.017453292519943295;
-
 /// How much each of the four pixels around a point weighs.
 struct CornerWeights {
   int bottomLeft;

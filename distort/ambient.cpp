@@ -3,9 +3,9 @@
 #include <zebimg/effects/lighting.h>
 
 #include <cmath>
-#include <numbers>
 #include <utility>
 
+#include "engine/arithmetic.h"
 #include "engine/hls.h"
 #include "engine/routines.h"
 
@@ -44,7 +44,7 @@ int IMGComputeAmbientBrightness(CLR_COLORSPEC light, CLR_COLORSPEC ambient, int 
   const double ambientStrength = (isRgb ? roundedLightnessOf<uint8_t>(ambientPixel) : ambientPixel[0]) / fullScale;
 
   // The ambient light is to make up what the light's diffuse and specular shares leave of white.
-  const double incidence = std::sin(angle * (std::numbers::pi / 180));
+  const double incidence = std::sin(angle * kRadiansPerDegree);
   const double rest = (1 - incidence * strength) - std::pow(incidence, 100.0 - exponentPct) * (strength * strength) * 2;
   const double percent = ambientStrength > 0 ? rest / ambientStrength * 100 : 0;
   const int result = percent > 0 && percent < 0x1p31 ? std::min(static_cast<int>(percent), 100) : 0;

@@ -87,7 +87,7 @@ struct Cylinder {
     if (RIPIsRRectEmpty(region)) return {};
     const Range valid = linesOf(region, axis);
     const double nearest = arc.centre + std::floor(arc.sourceOffsetOf(arc.heightOf(line)) + 0.5);
-    return {{static_cast<int32_t>(std::clamp<double>(nearest, valid.first, valid.last)) * kWholePixel}, 1};
+    return {{wholeWithin(nearest, valid.first, valid.last) * kWholePixel}, 1};
   }
 
   Axis axis;

@@ -7,10 +7,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/arithmetic.h"
+
 namespace zeb {
 
 inline constexpr double kQuarterTurn = std::numbers::pi / 2;
-inline constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 struct Point {
   double x;

@@ -8,12 +8,10 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 
 namespace zeb {
 namespace {
 
-constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 constexpr double kTolerance = 0.000001;
 
 double cosOfHalfAngle(double degrees) { return std::cos(std::min(180.0, degrees) * kRadiansPerDegree); }
@@ -28,7 +26,7 @@ struct ConeRow {
   Span span() const {
     if (std::abs(cosOuter) < kTolerance) {  // The cone is a half space.
       if (std::abs(dirX) < kTolerance) return rowDot < -kTolerance ? Span{IMG_SPAN_NONE} : whole();
-      return spanFrom(lightX - wholePixels(rowDot / dirX));
+      return spanFrom(lightX - wholePartOf(rowDot / dirX));
     }
 
     const double cosSquared = cosOuter * cosOuter;
@@ -42,7 +40,7 @@ struct ConeRow {
     std::array<int64_t, 2> crossings{};
     int count = 0;
     const auto consider = [&](double r) {
-      if (std::abs(cosineAt(r) - cosOuter) < kTolerance) crossings[count++] = lightX + wholePixels(r);
+      if (std::abs(cosineAt(r) - cosOuter) < kTolerance) crossings[count++] = lightX + wholePartOf(r);
     };
     if (std::abs(a) > kTolerance) {
       consider((std::sqrt(discriminant) - b) / (a * 2));

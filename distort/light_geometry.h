@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/arithmetic.h"
+
 namespace zeb {
 
 struct Vector {
@@ -18,11 +20,8 @@ struct Vector {
 /// A distance that can be divided by.
 constexpr double nonZero(double distance) { return distance == 0 ? std::numeric_limits<double>::epsilon() : distance; }
 
-/// The whole part of a coordinate, held to where sums of a few cannot overflow.
-constexpr int wholePixels(double coordinate) {
-  constexpr double kFar = 1 << 29;
-  return coordinate > -kFar ? static_cast<int>(std::min(coordinate, kFar)) : static_cast<int>(-kFar);
-}
+/// A number's whole part, held to where sums of a few cannot overflow.
+constexpr int wholePartOf(double value) { return wholeWithin(value, -(1 << 29), 1 << 29); }
 
 constexpr int focusOf(const LIGHTSOURCETYPE& light) { return std::clamp(light.focus, 1, 100); }
 constexpr int bumpDepthOf(const LIGHTSOURCETYPE& light) { return std::clamp(light.settings->bumpDepth, -100, 100); }

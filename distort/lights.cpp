@@ -92,8 +92,8 @@ class Lamp {
 
     const tagRECT &bounds = band.srcBounds, &rect = group.dst.rect;
     const float size = std::sqrt(static_cast<float>(bounds.width()) * static_cast<float>(bounds.height()));
-    const int rowFromTop = wholePixels(size * light.posY) + bounds.height() / 2;
-    lightColumn_ = wholePixels(size * light.posX) + bounds.width() / 2 - (rect.left - bounds.left);
+    const int rowFromTop = wholePartOf(size * light.posY) + bounds.height() / 2;
+    lightColumn_ = wholePartOf(size * light.posX) + bounds.width() / 2 - (rect.left - bounds.left);
     rowsBelow_ = bounds.top - rect.bottom - rowFromTop - kRowShift;
     height_ = light.height * scale_;
     rowDistance2_ = rowsBelow_ * rowsBelow_ + height_ * height_;
@@ -101,7 +101,7 @@ class Lamp {
 
   int shineAmbient(IMGPROGRESS* progress) const {
     std::array<int64_t, 3> factors{};  // With 16 fraction bits.
-    for (int plane = 0; plane < 3; ++plane) factors[plane] = wholePixels(color_[plane] * intensity_ * 255.0);
+    for (int plane = 0; plane < 3; ++plane) factors[plane] = wholePartOf(color_[plane] * intensity_ * 255.0);
     const size_t planes = group_.dst.pixelBytes;
     return forEachRow(group_, progress, [&](int y, std::span<uint8_t> out) {
       const std::span<const uint8_t> in = group_.sourceRow(y);

@@ -15,11 +15,6 @@ constexpr double kLeastStep = 0.1;
 // Any step beyond this gives a line its first point only.
 constexpr double kLargestStep = 4.0 * MAX_BITMAP_SIDE;
 
-// Cut toward zero and into the range; what is no number becomes the least.
-int wholeWithin(double value, int least, int most) {
-  return value > least ? static_cast<int>(std::min<double>(value, most)) : least;
-}
-
 // The grid along one of the two axes.
 struct Ruler {
   Ruler(int from, double span, int bitmapSide, int wantedLines, const int32_t* origin, double step)

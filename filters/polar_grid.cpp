@@ -13,12 +13,11 @@
 #include <numbers>
 #include <utility>
 
+#include "engine/arithmetic.h"
 #include "filters/blend.h"
 
 namespace zeb {
 namespace {
-
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 uint64_t squared(int64_t value) { return static_cast<uint64_t>(value) * static_cast<uint64_t>(value); }
 

@@ -3,12 +3,11 @@
 
 #include <zebplatform/image.h>
 
-#include <numbers>
 #include <optional>
 
-namespace zeb {
+#include "engine/arithmetic.h"
 
-inline constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+namespace zeb {
 
 /// From the outline of a dark original on a light ground.
 std::optional<int> outlineAngle(_RIMAGE* page);

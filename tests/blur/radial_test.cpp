@@ -49,9 +49,9 @@ Points rayOf(const Setting& blur, double dx, double dy, bool inWholeSteps) {
   const double share = blur.amount / 200.0;
   const int pixels = std::sqrt(dx * dx + dy * dy) * share + 1.5;
   const double step = share / pixels * 16;
-  const auto along = [&](int i, double d, int center) -> int {
-    if (i > 0 && !inWholeSteps) return i * d * step * 1.5 / blur.density() + d * (16 - 8 * share) + 16 * center;
-    return int(d * (16 - 8 * share)) + 16 * center + i * int(d * step * 1.5 / blur.density());
+  const auto along = [&](int i, double d, int centre) -> int {
+    if (i > 0 && !inWholeSteps) return i * d * step * 1.5 / blur.density() + d * (16 - 8 * share) + 16 * centre;
+    return int(d * (16 - 8 * share)) + 16 * centre + i * int(d * step * 1.5 / blur.density());
   };
   Points points;
   for (int i = 0; i < pixels * blur.density() / 1.5; ++i)
@@ -177,14 +177,14 @@ TEST(RadialBlur, WithAlphaKeepsWhiteWhiteOnLongPaths) {
 TEST(RadialBlur, SpinsInStraightLinesAroundAFarCenter) {
   const Picture in = computed(R_IMG_GRAY, 8, 6, [](int x, int y, int) { return 30 * x + 4 * y; });
   const Picture columnMeans = computedLike(in, [](int x, int, int) { return 30 * x + 10; });
-  for (const int centerX : {-5000, 300000, INT_MIN}) {
-    const Setting blur{IMG_RADIAL_SPIN, 100, centerX, 3, 0};
+  for (const int centreX : {-5000, 300000, INT_MIN}) {
+    const Setting blur{IMG_RADIAL_SPIN, 100, centreX, 3, 0};
     // A sample may round into the next column.
     const Picture plain = applied(blur.prepare(in.type), in);
     const Picture withAlpha = appliedToLayer(blur.prepare(in.type), {in, flat(R_IMG_MASK, 8, 6, {255})}).color;
     for (const Picture& out : {plain, withAlpha}) {
-      EXPECT_TRUE(samePixels(out, columnMeans, 35)) << centerX;
-      EXPECT_LT(out.at(4, 5) - out.at(4, 0), 12) << centerX;
+      EXPECT_TRUE(samePixels(out, columnMeans, 35)) << centreX;
+      EXPECT_LT(out.at(4, 5) - out.at(4, 0), 12) << centreX;
     }
   }
 }

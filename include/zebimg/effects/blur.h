@@ -91,4 +91,4 @@ enum IMG_RADIAL_MODE : int {
 ///
 /// Samples outside `srcBounds` do not count; for a source with alpha, those outside its alpha image do not. A pixel
 /// without any keeps the destination's colour and alpha. The time grows with the length of the path.
-ZEB_API IMGMAPPARAMS* IMGRadialBlurPrep(unsigned imageType, int mode, int amount, int centerX, int centerY, int fast);
+ZEB_API IMGMAPPARAMS* IMGRadialBlurPrep(unsigned imageType, int mode, int amount, int centreX, int centreY, int fast);
