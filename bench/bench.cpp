@@ -28,10 +28,9 @@ double secondsFor(Job&& job) {
 
 // The least of the times that `attempt` answers. A quick job is repeated for a while, a slow one twice.
 template <class Attempt>
-double bestOf(Attempt&& attempt) {
-  constexpr double kPatience = 0.4;
+double bestOf(Attempt&& attempt, double patience = 0.4) {
   double best = 1e9, spent = 0;
-  for (int runs = 0; runs < 2 || spent < kPatience; ++runs)
+  for (int runs = 0; runs < 2 || spent < patience; ++runs)
     spent += secondsFor([&] { best = std::min(best, attempt()); });
   return best;
 }
@@ -40,8 +39,9 @@ double measureUnit(const _RIMAGE* scene) {
   const zeb::OwnedBlock in = zeb::copyOf(scene, RIPGetImageRect(scene)), out(in.rect, in.pixelBytes);
   uint8_t table[256];
   std::iota(std::rbegin(table), std::rend(table), 0);
-  return bestOf(
-      [&] { return secondsFor([&] { lookUpBytes(out.data, in.data, size_t{kHeight} * in.stride, table); }); });
+  const auto lookUp = [&] { lookUpBytes(out.data, in.data, size_t{kHeight} * in.stride, table); };
+  // A yardstick that is caught in a busy moment would flatter every figure.
+  return bestOf([&] { return secondsFor(lookUp); }, 2.0);
 }
 
 double timeEffect(const catalog::Entry& entry, _RIMAGE* source, int cpuCount) {
