@@ -8,7 +8,6 @@
 #include "engine/destination_walk.h"
 #include "engine/prepared.h"
 #include "engine/routines.h"
-#include "engine/tile_reader.h"
 #include "tone/color_match.h"
 
 namespace zeb {
@@ -162,14 +161,13 @@ int IMGReplaceColorsImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* p
   return isDirect ? replaceByRgbHue(*run, replacement, progress) : recolorThroughRgb(*run, replacement, progress);
 }
 
-void foldInAlpha(const Block& weights, const _RIMAGE* source) {
-  const OwnedBlock alpha(weights.rect, 1);
-  readAlpha(source, alpha);
-  for (int y = weights.rect.bottom; y <= weights.rect.top; ++y) {
-    std::ranges::transform(weights.row(y), alpha.row(y), weights.row(y).begin(), [](int weight, int opacity) {
-      return static_cast<uint8_t>((weight * opacity + 127) / 255);
-    });
-  }
+// The alpha is first laid over zeros, which it reads as wherever its image does not reach.
+void foldInAlpha(const EFFECT_DATA& run) {
+  const tagRECT &area = run.srcRect, &place = *RIPGetAlphaRectPtr(run.srcImage);
+  const ImageHandle alpha = makeImage(R_IMG_MASK, area.width(), area.height());
+  require(IMGBlitRect(alpha.get(), RIPGetImageRect(alpha.get()), RIPGetAlpha(run.srcImage), area.left - place.left,
+                      area.bottom - place.bottom, RIP_ROP_COPY));
+  require(IMGBlitRect(run.dstImage, run.dstRect, alpha.get(), 0, 0, RIP_ROP_MASK));
 }
 
 void drawMask(const EFFECT_DATA& run, const IMGREPLACEREF& reference) {
@@ -182,8 +180,8 @@ void drawMask(const EFFECT_DATA& run, const IMGREPLACEREF& reference) {
     for (int y = weights.rect.bottom; y <= weights.rect.top; ++y) {
       IMGReplaceColorsMatch(weights.row(y), pixels.row(y), reference);
     }
-    if (RIPGetAlpha(run.srcImage)) foldInAlpha(weights, run.srcImage);
   }
+  if (RIPGetAlpha(run.srcImage)) foldInAlpha(run);
 }
 
 }  // namespace

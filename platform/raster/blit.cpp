@@ -1,4 +1,4 @@
-// Copying, inverting and mirroring blocks.
+// Copying, inverting, masking and mirroring blocks.
 
 #include <zebplatform/support/block.h>
 #include <zebplatform/support/hot_loop.h>
@@ -81,6 +81,22 @@ bool transferScaled(_RIMAGE& dst, const Area& to, const _RIMAGE& src, const Area
   return true;
 }
 
+bool applyMask(_RIMAGE& dst, const _RIMAGE& src, const Transfer& blocks) {
+  if (dst.bitsPerPixel != 8) return false;
+  if (blocks.isEmpty()) return true;
+  const ImageHandle copy(&dst == &src ? require(RIPDuplicateImagePart(&src, blocks.srcRect, false)) : nullptr);
+  forEachTile(dst, blocks.dstRect, [&](RIPTILE& tile, const tagRECT& group) {
+    const OwnedBlock mask = copyOf(copy ? copy.get() : &src, blocks.sourceOf(group));
+    openForWriting(tile);
+    for (int i = 0; i < group.height(); ++i) {
+      const std::span<uint8_t> out = blockOf(tile).part(group).row(group.bottom + i);
+      std::ranges::transform(out, mask.row(mask.rect.bottom + i), out.begin(),
+                             [](int sample, int share) { return static_cast<uint8_t>((sample * share + 127) / 255); });
+    }
+  });
+  return true;
+}
+
 void mirrorRow(uint8_t* row, int width, int bitsPerPixel) {
   const int bytes = bitsPerPixel / 8;
   for (int left = 0, right = width - 1; left < right; ++left, --right) {
@@ -110,16 +126,20 @@ int RIPStretchBlitInContext(const _RS* state, _RIMAGE* dst, int dstX, int dstY, 
                             const void*, const _RIMAGE* src, int srcX, int srcY, int srcWidth, int srcHeight,
                             const void*, unsigned rop) {
   const bool invert = rop == RIP_ROP_INVERT;
-  if (!invert && rop != RIP_ROP_COPY && rop != RIP_ROP_COPY_SCALED && rop != RIP_ROP_COPY_RAW) return 0;
+  const bool isCopy = rop == RIP_ROP_COPY || rop == RIP_ROP_COPY_SCALED || rop == RIP_ROP_COPY_RAW;
+  const bool isScaled = dstWidth != srcWidth || dstHeight != srcHeight;
+  if (!isCopy && !invert && (rop != RIP_ROP_MASK || isScaled)) return 0;
   if (!dst || !src || dst->bitsPerPixel != src->bitsPerPixel) return 0;
 
   const Area to{dstX, dstY, dstWidth, dstHeight};
   return guard(false, [&] {
-    if (dstWidth != srcWidth || dstHeight != srcHeight) {
+    if (isScaled) {
       const int mode = state ? state->stretchMode : RIP_STRETCH_NEAREST;
       return transferScaled(*dst, to, *src, {srcX, srcY, srcWidth, srcHeight}, mode, invert);
     }
-    transfer(*dst, *src, Transfer(*dst, to, *src, srcX, srcY), invert);
+    const Transfer blocks(*dst, to, *src, srcX, srcY);
+    if (rop == RIP_ROP_MASK) return applyMask(*dst, *src, blocks);
+    transfer(*dst, *src, blocks, invert);
     return true;
   });
 }

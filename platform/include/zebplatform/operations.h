@@ -11,6 +11,7 @@ enum RIPROP : unsigned {
   RIP_ROP_INVERT = 6,  ///< Full scale minus the sample.
   RIP_ROP_COPY_SCALED = 0x80000,
   RIP_ROP_COPY_RAW = 0xC0000,
+  RIP_ROP_MASK = 0xC0009,  ///< The destination times the source / 255, rounded; for unscaled blocks of one-byte pixels.
 };
 
 enum RIP_STRETCH_MODE : int {
