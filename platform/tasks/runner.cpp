@@ -5,6 +5,7 @@
 // start a run of its own. Only the caller talks to the host: tasks leave their progress in the run, and the caller
 // passes it on when its own task reports, or when it is woken while waiting for the rest.
 
+#include <pthread.h>
 #include <zebplatform/support/guard.h>
 #include <zebplatform/tasks.h>
 
@@ -119,6 +120,8 @@ class Pool {
   // Never destroyed: its threads sleep until the process ends, and hosts may run effects from their own destructors.
   static Pool& instance() {
     static Pool& pool = *new Pool;
+    // A forked child has none of the threads, and would wait for ever on those that were asleep: it starts afresh.
+    [[maybe_unused]] static const int forkHandler = pthread_atfork(nullptr, nullptr, [] { new (&pool) Pool; });
     return pool;
   }
 

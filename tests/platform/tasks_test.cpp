@@ -57,6 +57,18 @@ TEST(Tasks, TheHostHearsOfOtherThreadsProgressAndCanStopThem) {
   EXPECT_EQ(runTasks(2, task, progress), MT_CANCELLED);
 }
 
+#ifndef __SANITIZE_THREAD__  // Which allows no threads after a fork.
+TEST(Tasks, StillRunAtOnceInAForkedChild) {
+  const CpuCount cpus(3);
+  const auto meet = [] {
+    std::latch allStarted(3);
+    return runTasks(3, [&](const MTTASKFNDATA&) { return allStarted.arrive_and_wait(), MT_DONE; });
+  };
+  ASSERT_EQ(meet(), MT_DONE);
+  EXPECT_EXIT(std::_Exit(meet() + meet()), testing::ExitedWithCode(0), "");
+}
+#endif
+
 TEST(Random, EachThreadGoesOnWithItsOwnSequence) {
   MTRandomState() = 1;
   EXPECT_EQ(MTRandom().next(), (214013 + 2531011) >> 16);
