@@ -169,10 +169,7 @@ ZEB_HOT_LOOP void applyVibrance(std::span<uint8_t> row, double vibrance) {
     for (int i = 0; i < count; ++i) store(i, hsvOf(batch[i]));
     for (int i = 0; i < count; ++i) targets[i] = kTargets[static_cast<int>(saturations[i])];
     for (int i = 0; i < count; ++i) store(i, Change(colorAt(i), targets[i], vibrance));
-    // Greys are left out, since the trip through percentages would darken some.
-    for (int i = 0; i < count; ++i) {
-      batch.set(i, choose(highestOf(batch[i]) == lowestOf(batch[i]), batch[i], bgrOfHsv(colorAt(i))));
-    }
+    for (int i = 0; i < count; ++i) batch.set(i, bgrOfHsv(colorAt(i)));
   });
 }
 

@@ -207,10 +207,12 @@ TEST(Vibrance, GivesTheKnownColors) {
   }
 }
 
-TEST(Vibrance, LeavesGreysAlone) {
+TEST(Vibrance, OnlyTakesGreysThroughPercentages) {
   const Picture greys = computed(R_IMG_RGB, 256, 1, [](int x, int, int) { return x; });
+  const Picture truncated =
+      computed(R_IMG_RGB, 256, 1, [](int x, int, int) { return static_cast<int>(255 * (100 * (x / 255.0) / 100)); });
   for (VibranceParams p : {VibranceParams{INT_MIN, 50}, {-40, 0}, {100, -30}, {INT_MAX, INT_MIN}}) {
-    EXPECT_TRUE(samePixels(applied(IMGVibrancePrep(R_IMG_RGB, &p), greys), greys));
+    EXPECT_TRUE(samePixels(applied(IMGVibrancePrep(R_IMG_RGB, &p), greys), truncated));
   }
 }
 

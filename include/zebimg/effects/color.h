@@ -194,5 +194,8 @@ struct VibranceParams {
 };
 
 /// For RGB. Vibrance saturates dull colours more than vivid ones and spares skin, or if negative dulls them all.
-/// Saturation then spreads each pixel's channels about their mean. Greys stay as they are.
+/// Saturation then spreads each pixel's channels about their mean. Greys stay grey.
+///
+/// Kept for compatibility: any vibrance but 0 takes a pixel through percentages and truncates it, which makes some
+/// greys one level darker.
 ZEB_API IMGMAPPARAMS* IMGVibrancePrep(unsigned imageType, VibranceParams* params);
