@@ -25,11 +25,10 @@ std::vector<MOTIONBLURTAP> drawLine(int degrees, int distance) {
   Sixteenths centre{};
   for (int i = 0; i <= distance; ++i, x += stepX, y += stepY) {
     const Sixteenths point{static_cast<int>(16 * x + 0.5), static_cast<int>(16 * y + 0.5)};
-    const CornerWeights weights = point.skewedWeights();
-    covered[{point.row(), point.column()}] += weights.bottomLeft;
-    covered[{point.row(), point.column() + 1}] += weights.bottomRight;
-    covered[{point.row() + 1, point.column()}] += weights.topLeft;
-    covered[{point.row() + 1, point.column() + 1}] += weights.topRight;
+    const NeighbourWeights weights = skewedWeightsAt(point);
+    for (int n = 0; n < 4; ++n) {
+      covered[{point.row() + kNeighbours[n].dy, point.column() + kNeighbours[n].dx}] += weights[n];
+    }
     if (i == distance / 2) centre = point;
   }
 

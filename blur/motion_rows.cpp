@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "blur/motion.h"
-#include "blur/sampling.h"
 #include "engine/arithmetic.h"
 #include "engine/tile_group.h"
 

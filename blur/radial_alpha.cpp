@@ -53,16 +53,14 @@ void IMGRadialBlurSampleAlpha(WeightedSums<Planes>& sums, const Source& source, 
   if (!source.corners.contains(point.column(), point.row())) return;
   const uint8_t* color = source.color.at(point.column(), point.row());
   const uint8_t* alpha = source.alpha.at(point.column(), point.row());
-  const auto add = [&](int right, int up, uint32_t share) {
-    const uint32_t weight = alpha[up * source.alpha.stride + right] * share;
+  const NeighbourWeights shares = point.bilinearWeights();
+#pragma GCC unroll 4
+  for (int n = 0; n < 4; ++n) {
+    const auto [right, up] = kNeighbours[n];
+    const uint32_t weight = alpha[up * source.alpha.stride + right] * shares[n];
     for (int i = 0; i < Planes; ++i) sums.color[i] += color[up * source.color.stride + right * Planes + i] * weight;
     sums.weight += weight;
-  };
-  const CornerWeights shares = point.bilinearWeights();
-  add(0, 0, shares.bottomLeft);
-  add(1, 0, shares.bottomRight);
-  add(0, 1, shares.topLeft);
-  add(1, 1, shares.topRight);
+  }
 }
 
 // For a coordinate within the range of images.

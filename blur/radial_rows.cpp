@@ -32,31 +32,28 @@ using Bytes = uint8_t __attribute__((vector_size(16)));
 // A pixel and its right neighbour. Lanes beyond the planes hold anything.
 template <int Planes>
 PixelPair pairAt(const uint8_t* pixel) {
-  uint32_t left = pixel[0], right = pixel[1];
-  if constexpr (Planes > 1) {
-    std::memcpy(&left, pixel, sizeof left);
-    std::memcpy(&right, pixel + 2 * Planes - sizeof right, sizeof right);
-    right >>= 8 * (sizeof right - Planes);
-  }
-  return std::bit_cast<PixelPair>(__builtin_shufflevector(std::bit_cast<Bytes>(Words{left, right}), Bytes{}, 0, 16, 1,
-                                                          17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+  const std::array<uint32_t, 2> pair = pixelPairAt<Planes>(pixel);
+  return std::bit_cast<PixelPair>(__builtin_shufflevector(std::bit_cast<Bytes>(Words{pair[0], pair[1]}), Bytes{}, 0, 16,
+                                                          1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
 }
 
 struct PairWeights {
-  constexpr PairWeights(const CornerWeights& weights = {}) {
-    for (int i = 0; i < 8; ++i) {
-      lower[i] = static_cast<uint16_t>(i < 4 ? weights.bottomLeft : weights.bottomRight);
-      upper[i] = static_cast<uint16_t>(i < 4 ? weights.topLeft : weights.topRight);
-    }
+  constexpr PairWeights(const NeighbourWeights& weights = {})
+      : lower(lanesOf(weights[kLowerLeft], weights[kLowerRight])),
+        upper(lanesOf(weights[kUpperLeft], weights[kUpperRight])) {}
+
+  // Spelt out, since GCC 12 miscompiles a loop that picks a side for each lane.
+  static constexpr std::array<uint16_t, 8> lanesOf(uint16_t left, uint16_t right) {
+    return {left, left, left, left, right, right, right, right};
   }
 
-  alignas(PixelPair) std::array<uint16_t, 8> lower{}, upper{};
+  alignas(PixelPair) std::array<uint16_t, 8> lower, upper;
 };
 
 // For each of the 16 x 16 places within a pixel.
 constexpr auto kSkewedWeights = [] {
   std::array<PairWeights, 256> table;
-  for (int i = 0; i < 256; ++i) table[i] = Sixteenths{i % 16, i / 16}.skewedWeights();
+  for (int i = 0; i < 256; ++i) table[i] = skewedWeightsAt({i % 16, i / 16});
   return table;
 }();
 

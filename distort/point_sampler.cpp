@@ -6,7 +6,6 @@
 #include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
 
-#include <bit>
 #include <cstring>
 
 #include "engine/routines.h"
@@ -14,32 +13,20 @@
 namespace zeb {
 namespace {
 
-// The four pixels about a position, in the order lower left, lower right, upper left, upper right.
-struct Neighbour {
-  int dx;
-  int dy;
-};
-constexpr std::array<Neighbour, 4> kNeighbours{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
 constexpr int kWeightBits = 2 * kFractionBits;
-
-std::array<uint32_t, 4> weightsAt(Position at) {
-  const uint32_t right = at.x & kFractionMask, up = at.y & kFractionMask;
-  const uint32_t left = kWholePixel - right, down = kWholePixel - up;
-  return {left * down, right * down, left * up, right * up};
-}
 
 // The neighbours of up to a row of positions, a pixel to a word, gathered so that they are blended as a vector loop.
 template <int Planes>
 class Gathered {
  public:
   void take(size_t index, const uint8_t* lowerLeft, int stride) {
-    takePair(lowerLeft, pixels_[0][index], pixels_[1][index]);
-    takePair(lowerLeft + stride, pixels_[2][index], pixels_[3][index]);
+    const auto lower = pixelPairAt<Planes>(lowerLeft), upper = pixelPairAt<Planes>(lowerLeft + stride);
+    for (int n = 0; n < 4; ++n) pixels_[n][index] = (kNeighbours[n].dy ? upper : lower)[kNeighbours[n].dx];
   }
 
   void blend(std::span<const Position> positions, uint8_t* out) const {
     for (size_t i = 0; i < positions.size(); ++i) {
-      const std::array<uint32_t, 4> weights = weightsAt(positions[i]);
+      const NeighbourWeights weights = positions[i].bilinearWeights();
       for (int plane = 0; plane < Planes; ++plane) {
         uint32_t sum = 0;
         for (int n = 0; n < 4; ++n) sum += (pixels_[n][i] >> 8 * plane & 0xFF) * weights[n];
@@ -49,24 +36,13 @@ class Gathered {
   }
 
  private:
-  // With three planes the two loads overlap, so as not to read beyond the pair.
-  static void takePair(const uint8_t* bytes, uint32_t& left, uint32_t& right) {
-    static_assert(std::endian::native == std::endian::little);
-    std::conditional_t<Planes == 1, uint8_t, uint32_t> head, tail;
-    constexpr int kOverlap = sizeof tail - Planes;
-    std::memcpy(&head, bytes, sizeof head);
-    std::memcpy(&tail, bytes + Planes - kOverlap, sizeof tail);
-    left = head;
-    right = tail >> 8 * kOverlap;
-  }
-
   uint32_t pixels_[4][RIP_TILE_SIDE];
 };
 
 // A neighbour without weight is not read, and the edge policy leaves no weight on one outside the region.
 template <int Planes>
 void blendAcrossTiles(PointSource& source, Position at, uint8_t* out) {
-  const std::array<uint32_t, 4> weights = weightsAt(at);
+  const NeighbourWeights weights = at.bilinearWeights();
   std::array<uint32_t, 4> sums{};
   for (int n = 0; n < 4; ++n) {
     if (weights[n] == 0) continue;
@@ -156,7 +132,7 @@ void IMGSampleBilinearAlpha(PointSource& source, Position at, uint8_t* color, ui
   const tagRECT& limit = source.alphaLimit;
   const int column = std::clamp(at.column(), limit.left, limit.right);
   const int row = std::clamp(at.row(), limit.bottom, limit.top);
-  const std::array<uint32_t, 4> weights = weightsAt(source.interpolates ? at : withoutFractions(at));
+  const NeighbourWeights weights = (source.interpolates ? at : withoutFractions(at)).bilinearWeights();
 
   std::array<uint32_t, 4> sums{};
   uint32_t opacity = 0;

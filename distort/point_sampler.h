@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "engine/subpixel.h"
 #include "engine/tile_reader.h"
 
 namespace zeb {
@@ -19,13 +20,7 @@ inline constexpr int kFractionMask = kWholePixel - 1;
 inline constexpr int kCappedFraction = 61;
 
 /// A place in the source, in 64ths of a pixel.
-struct Position {
-  int32_t x;
-  int32_t y;
-
-  int column() const { return x >> kFractionBits; }
-  int row() const { return y >> kFractionBits; }
-};
+using Position = Subpixel<kFractionBits>;
 
 /// A coordinate in 64ths, rounded down. What lies beyond every image, or is no number, comes to lie just beyond.
 inline int32_t inSixtyFourths(double coordinate, int maxFraction) {
