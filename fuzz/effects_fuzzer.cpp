@@ -156,7 +156,8 @@ void byNumber(Input& in) {
   const EFFECT_DATA& run = stage.run;
   const int done = IMGDoEffect(number, record, run.srcImage, orNull(run.srcRect), orNull(run.srcBounds), run.dstImage,
                                orNull(run.dstRect), stage.progress, orNull(run.color), context);
-  stage.checkAfterwards(!done && !stage.wasCancelled());
+  // The answer does not tell a refusal from a failure, which only a paletted source can bring about half way.
+  stage.checkAfterwards(!done && !stage.wasCancelled() && RIPGetImageType(run.srcImage) != R_IMG_PALETTED);
   IMGDeleteEffectParams(number, record);
 }
 

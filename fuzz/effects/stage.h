@@ -15,6 +15,7 @@ inline tagPOINT anySize(Input& in) {
   const auto small = [&] { return in.between(1, in.oneOf({4, 24, 24, 70})); };
   const auto large = [&] { return RIP_TILE_SIDE * (in.oneIn(8) ? 2 : 1) + in.between(-1, 24); };
   switch (in.byte()) {
+    case 212 ... 215: return {in.between(60, 120), in.between(30, 90)};
     case 216 ... 237: return {large(), in.between(1, 12)};
     case 238 ... 254: return {in.between(1, 12), large()};
     case 255: return {RIP_TILE_SIDE + in.between(1, 8), RIP_TILE_SIDE + in.between(1, 8)};
@@ -46,7 +47,7 @@ inline tagPOINT anyOffset(Input& in) {
 }
 
 inline void paint(Input& in, _RIMAGE* image) {
-  enum { kNoise, kBlackAndWhite, kRamp, kPrint, kOneColorTiles };
+  enum { kNoise, kBlackAndWhite, kRamp, kPrint, kTurnedSheet, kOneColorTiles };
   const int pattern = in.between(kNoise, kOneColorTiles), stride = RIPGetBytesPerLine(image);
   if (pattern == kOneColorTiles) {
     RIPMemsetData(image, in.oneOf<uint8_t>({0, 255, 100}));
@@ -54,12 +55,19 @@ inline void paint(Input& in, _RIMAGE* image) {
   }
   Bytes bytes(size_t(stride) * RIPGetHeight(image));
   std::minstd_rand random(in.byte());
+  const int height = RIPGetHeight(image), slope = in.between(-24, 24), margin = in.between(2, 10);
   const auto sample = [&](int x, int y) -> unsigned {
     switch (pattern) {
       case kNoise: return random() >> 8;
       case kBlackAndWhite: return random() & 256 ? 255 : 0;
       case kRamp: return x + 3 * y;
-      default: return x > 8 && y > 2 && (y + x / 32) % 8 < 3 ? 0 : 255;
+      case kPrint: return x > 8 && y > 2 && (y + 64 + x * slope / 256) % 8 < 3 ? 0 : 255;
+      default: {
+        const int across = x - stride / 2, up = y - height / 2;
+        const bool isInside = std::abs(across + up * slope / 64) < stride / 2 - 3 * margin &&
+                              std::abs(up - across * slope / 64) < height / 2 - margin;
+        return isInside ? 0 : 255;
+      }
     }
   };
   for (int i = 0; i < std::ssize(bytes); ++i) bytes[i] = static_cast<uint8_t>(sample(i % stride, i / stride));
@@ -68,7 +76,7 @@ inline void paint(Input& in, _RIMAGE* image) {
 
 inline ImageHandle anyPlainImage(Input& in, unsigned type, tagPOINT size) {
   const int layout = in.oneOf({RIP_TILED, RIP_ONE_BLOCK});
-  const int hRes = in.oneIn(4) ? in.number() : in.oneOf({300, 72, 20, 1}) * RIP_RESOLUTION_PER_DPI;
+  const int hRes = in.oneIn(4) ? in.number() : in.oneOf({300, 72, 20, 20, 1}) * RIP_RESOLUTION_PER_DPI;
   ImageHandle image = zeb::makeImage(type, size.x, size.y, layout, hRes, in.oneIn(8) ? in.number() : hRes);
   paint(in, image.get());
   if (type == R_IMG_PALETTED) RIPSetPalette(image.get(), arrayOrNull<__RPALETTE>(in));
