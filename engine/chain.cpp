@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/bands.h"
+#include "engine/destination_walk.h"
 #include "engine/effect_table.h"
 #include "engine/prepared.h"
 #include "engine/progress.h"
@@ -73,20 +75,37 @@ EFFECT_DATA runAfter(const EFFECT_DATA& run, _RIMAGE* previous) {
   return next;
 }
 
+// The steps take turns in writing the two images, so that the last one writes the destination.
+std::vector<EFFECT_DATA> runsOfSteps(const EFFECT_DATA& run, size_t count, bool lastFromSource, _RIMAGE* temporary) {
+  std::vector<EFFECT_DATA> runs;
+  for (size_t stepsLeft = count; stepsLeft-- > 0;) {
+    const bool readsSource = runs.empty() || (lastFromSource && stepsLeft == 0);
+    runs.push_back(readsSource ? run : runAfter(run, runs.back().dstImage));
+    runs.back().dstImage = stepsLeft % 2 == 0 ? run.dstImage : temporary;
+  }
+  return runs;
+}
+
+// What a step, which is a row worker, would refuse only when its turn came.
+bool wouldRefuse(IMGMAPPARAMS& step, EFFECT_DATA run) {
+  if (!fitRectangles(run) || !sourceReadByBands(run, step).contains(run.srcRect)) return true;
+  const tagRECT underAlpha = RIPIntersectRRect(run.dstRect, *RIPGetAlphaRectPtr(run.dstImage));
+  return !step.rowAlphaProc && bothHaveAlpha(run) && !RIPIsRRectEmpty(underAlpha);
+}
+
 int runSteps(const EFFECT_DATA& run, const std::vector<EffectHandle>& steps, bool lastFromSource,
              IMGPROGRESS* progress) {
-  const auto count = static_cast<int>(steps.size());
   const ImageHandle temporary = makeWhiteTwin(run.dstImage);
-  ProgressScope scope(progress, count);
-  _RIMAGE* previous = nullptr;
-  for (int i = 0; i < count; ++i) {
-    const int stepsLeft = count - 1 - i;
-    EFFECT_DATA step = !previous || (lastFromSource && stepsLeft == 0) ? run : runAfter(run, previous);
-    previous = step.dstImage = stepsLeft % 2 == 0 ? run.dstImage : temporary.get();
+  std::vector<EFFECT_DATA> runs = runsOfSteps(run, steps.size(), lastFromSource, temporary.get());
+  for (size_t i = 1; i < steps.size(); ++i) {
+    if (wouldRefuse(*steps[i], runs[i])) return IMG_ERR_UNSUPPORTED;
+  }
 
-    const int result = IMGDoImageEx(&step, steps[i].get(), progress);
-    if (result == IMG_CANCELLED && previous != run.dstImage) {
-      require(blitRun(runAfter(run, previous), RIP_ROP_COPY) == IMG_OK);
+  ProgressScope scope(progress, static_cast<int>(steps.size()));
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const int result = IMGDoImageEx(&runs[i], steps[i].get(), progress);
+    if (result == IMG_CANCELLED && runs[i].dstImage != run.dstImage) {
+      require(blitRun(runAfter(run, runs[i].dstImage), RIP_ROP_COPY) == IMG_OK);
     }
     if (result != IMG_OK) return result;
     scope.advance();

@@ -95,6 +95,30 @@ TEST(Chain, ThatCannotBeFinishedIsNotBegun) {
   }
 }
 
+TEST(Chain, IsNotBegunWhenItsLastStepWouldRefuseTheBoundsOrTheAlpha) {
+  Chain chain;
+  chain.addOffset();
+  chain.addOffset();
+  chain.add(IMG_EFFECT_SOFTEN, SoftenParams{100});
+  const Picture picture = row(R_IMG_GRAY, {10, 20});
+  const ImageHandle image = imageOf(picture);
+  const tagRECT area = picture.rect(), bounds = tagRECT::at(0, 0, 1, 1);
+  EXPECT_EQ(
+      IMGDoEffect(IMG_EFFECT_CHAIN, &chain, image.get(), &area, &bounds, image.get(), nullptr, nullptr, nullptr, {}),
+      0);
+  EXPECT_TRUE(samePixels(pictureOf(image.get()), picture));
+
+  // Only the first step, which has an alpha form, and a last one that reads the source meet alpha on both sides.
+  Chain withAlpha;
+  withAlpha.add(IMG_EFFECT_JAGGY_DESPECKLE, JaggyDespeckleParams{});
+  withAlpha.addOffset();
+  withAlpha.addOffset();
+  withAlpha.lastFromSource = 1;
+  const ImageHandle layer = imageOf(picture, row(R_IMG_MASK, {255, 255}));
+  EXPECT_EQ(withAlpha.run(layer.get(), layer.get()), IMG_ERR_UNSUPPORTED);
+  EXPECT_TRUE(samePixels(pictureOf(layer.get()), picture));
+}
+
 TEST(Chain, CancelledLeavesThePictureOfTheStepThatWasRunning) {
   Chain chain;
   chain.addOffset();
