@@ -2,7 +2,6 @@
 // loading both walk it.
 
 #include <zebimg/lens.h>
-#include <zebplatform/support/guard.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -128,7 +127,7 @@ LENSINFO& load(LENSINFO& lens, Version version, const Form& form) {
 }
 
 Tessaro::Style* copyOf(const Tessaro::Style* style) {
-  return style ? require(Tessaro::Style::CreateFlattenedStyle(*style)) : nullptr;
+  return style ? Tessaro::Style::CreateFlattenedStyle(*style) : nullptr;
 }
 
 }  // namespace
@@ -137,11 +136,13 @@ Tessaro::Style* copyOf(const Tessaro::Style* style) {
 using namespace zeb;
 
 LENSINFO::LENSINFO() : LENSFIELDS() {}
-LENSINFO::LENSINFO(const LENSINFO& other) : LENSFIELDS(other), style(copyOf(other.style)) {}
+LENSINFO::LENSINFO(const LENSINFO& other) noexcept : LENSFIELDS(other), style(copyOf(other.style)) {}
 LENSINFO::~LENSINFO() { delete style; }
 
-LENSINFO& LENSINFO::operator=(const LENSINFO& other) {
-  delete std::exchange(style, copyOf(other.style));
+LENSINFO& LENSINFO::operator=(const LENSINFO& other) noexcept {
+  Tessaro::Style* const copy = copyOf(other.style);
+  // Assigned to itself, a record must not lose its style for want of a copy.
+  if (copy || this != &other) delete std::exchange(style, copy);
   LENSFIELDS::operator=(other);
   return *this;
 }

@@ -121,10 +121,10 @@ struct LENSFIELDS {
 struct ZEB_API LENSINFO : LENSFIELDS {
   /// A cleared record.
   LENSINFO();
-  /// Copies every block, whatever the kind, and makes a flattened copy of the style. Having no answer to give, these
-  /// two throw `std::bad_alloc` when there is no memory for that; the target is then as it was.
-  LENSINFO(const LENSINFO& other);
-  LENSINFO& operator=(const LENSINFO& other);
+  /// Copies every block, whatever the kind, and makes a flattened copy of the style. When there is no memory for that,
+  /// the copy has everything else and a null `style`, by which the caller can tell.
+  LENSINFO(const LENSINFO& other) noexcept;
+  LENSINFO& operator=(const LENSINFO& other) noexcept;
   ~LENSINFO();
 
   /// Sets everything to zero and the colours to no colour, and deletes the style.

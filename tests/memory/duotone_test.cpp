@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zebimg/lens.h>
 
+#include <optional>
+
 #include "tests/memory/allocator.h"
 #include "tests/support/duotones.h"
 
@@ -97,20 +99,27 @@ TEST_F(DuotoneMemory, FlatForms) {
   });
 }
 
-TEST(LensMemory, AnAssignmentThatFailsThrowsAndChangesNothing) {
-  LENSINFO source, target;
+TEST(LensMemory, ACopyLacksOnlyItsStyleAndTheOriginalKeepsIt) {
+  LENSINFO source;
   source.kind = 7;
   source.style = new Tessaro::Style{{{L"a long enough name", L"and a long enough value"}}};
-  const Tessaro::Style* const ownStyle = target.style = new Tessaro::Style;
-  for (long index = 0;; ++index) {
-    bool assigned = false;
-    const bool hasFailed = withFailingAllocation(
-        index, [&] { assigned = zeb::guard(false, [&] { return (target = source).kind == 7; }); });
-    ASSERT_NE(assigned, hasFailed);
-    if (assigned) break;
-    ASSERT_TRUE(target.kind == 0 && target.style == ownStyle);
+  const auto properties = source.style->properties;
+
+  bool hasFailed = true;
+  for (long index = 0; hasFailed; ++index) {
+    LENSINFO assigned, &itself = source;
+    assigned.style = new Tessaro::Style;
+    std::optional<LENSINFO> constructed;
+    withFailingAllocation(index, [&] { source = itself; });
+    withFailingAllocation(index, [&] { constructed.emplace(source); });
+    hasFailed = withFailingAllocation(index, [&] { assigned = source; });
+
+    ASSERT_TRUE(source.style && source.style->properties == properties);
+    for (const LENSINFO* copy : {&assigned, &*constructed}) {
+      EXPECT_EQ(copy->kind, 7u);
+      EXPECT_TRUE(hasFailed ? !copy->style : copy->style && copy->style->properties == properties) << index;
+    }
   }
-  EXPECT_EQ(target.style->properties, source.style->properties);
 }
 
 }  // namespace
