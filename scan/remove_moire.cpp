@@ -3,6 +3,7 @@
 // cancelled or no image can have the size that it needs.
 
 #include <zebimg/effects/scan.h>
+#include <zebplatform/support/tile_walk.h>
 
 #include <algorithm>
 #include <memory>
@@ -150,10 +151,12 @@ void place(const _RIMAGE* result, const EFFECT_DATA& run, const tagRECT& taken, 
   const Axis across{area.left, bounds.left, region.left, taken.left, region.width(), whole.width()};
   const Axis up{area.bottom, bounds.bottom, region.bottom, taken.bottom, region.height(), whole.height()};
   const Placement x = across.placement(ratio, shift), y = up.placement(ratio, 0);
+  const tagRECT target = tagRECT::at(x.to, y.to, x.length, y.length);
 
+  // A lock gives a tile its memory for good. With that in hand, nothing can fail once the old picture is gone.
+  for ([[maybe_unused]] const Block tile : TileWalk(run.dstImage, target, RIP_WALK_READ)) continue;
   require(RIPMemsetData(run.dstImage, 255));
   // The copy leaves out what falls outside either image.
-  const tagRECT target = tagRECT::at(x.to, y.to, x.length, y.length);
   require(IMGBlitRect(run.dstImage, target, result, x.from, y.from, RIP_ROP_COPY_RAW));
 }
 
@@ -180,7 +183,7 @@ int IMGRemoveMoireImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* pro
   kept.left = 1;
   image = scaled(image.get(), kept, shift + static_cast<int64_t>(ratio * taken.width()),
                  static_cast<int64_t>(ratio * taken.height()), RIP_STRETCH_NEAREST);
-  if (!image) return kStageFailed;
+  if (!image) return IMG_ERR_MEMORY;
 
   place(image.get(), *run, taken, ratio, shift);
   return IMG_OK;

@@ -56,6 +56,7 @@ enum Quirk : unsigned {
   kIgnoresOtherTypes = 1 << 5,  ///< It answers `IMG_OK`, and changes nothing, on a type that it does not serve.
   kMakesPaletted = 1 << 6,      ///< Its destination is a paletted image.
   kEndsWithAlpha = 1 << 7,      ///< The source's alpha rectangle is the picture's edge, unlike a transparent border.
+  kDropsAColumn = 1 << 8,       ///< It halves the picture and drops a column, and fails when that leaves nothing.
 };
 
 struct Entry {

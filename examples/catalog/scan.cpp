@@ -73,7 +73,7 @@ Family scanFamily() {
        .prepare = [](Call& c) { return IMGRemoveMoirePrep(c.type, IMG_REMOVE_MOIRE_STRONG, 5, 300, 600); },
        .alpha = Alpha::kLeftAlone,
        .budget = 15,
-       .quirks = kOwnsDestination,
+       .quirks = kOwnsDestination | kDropsAColumn,
        .picture = paintPrint},
       {.name = "deinterlace",
        .prepare = [](Call& c) { return IMGDeinterlacePrep(c.type, IMG_FIELD_ODD, IMG_DEINTERLACE_AVERAGE); },

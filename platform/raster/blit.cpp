@@ -43,13 +43,15 @@ void transferPiece(RIPTILE& dst, const tagRECT& part, const RIPTILE& src, const 
 }
 
 void transferBits(_RIMAGE& dst, const _RIMAGE& src, const Transfer& blocks, bool invert) {
-  std::vector<uint8_t> row(rowBytes(blocks.dstRect.width(), 1));
-  for (int y = blocks.dstRect.bottom; y <= blocks.dstRect.top; ++y) {
-    const tagRECT line = rowOf(blocks.dstRect, y);
-    readPixels(src, blocks.sourceOf(line), row.data(), 0);
-    if (invert) invertBytes(row.data(), row.data(), row.size());
-    writePixels(dst, line, row.data(), 0);
-  }
+  std::array<uint8_t, rowBytes(RIP_TILE_SIDE, 1)> row{};
+  forEachTile(dst, blocks.dstRect, [&](const RIPTILE&, const tagRECT& group) {
+    for (int y = group.bottom; y <= group.top; ++y) {
+      const tagRECT line = rowOf(group, y);
+      readPixels(src, blocks.sourceOf(line), row.data(), 0);
+      if (invert) invertBytes(row.data(), row.data(), row.size());
+      writePixels(dst, line, row.data(), 0);
+    }
+  });
 }
 
 void transfer(_RIMAGE& dst, const _RIMAGE& src, const Transfer& blocks, bool invert) {

@@ -158,7 +158,11 @@ TEST_P(Guarantees, RunsOnTheSmallestAndThinnestImages) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
     for (Trial trial : plainAndWithAlpha(subject(mainType(), width, height))) {
       const Outcome tiled = run(trial);
-      EXPECT_GE(tiled.result.value_or(-1), IMG_OK);
+      if (entry.has(kDropsAColumn) && width / 2 <= 1) {
+        EXPECT_TRUE(tiled.result != IMG_OK && samePixels(tiled.pixels, tiled.before));
+      } else {
+        EXPECT_GE(tiled.result.value_or(-1), IMG_OK);
+      }
       trial.layout = RIP_ONE_BLOCK;
       EXPECT_TRUE(same(run(trial), tiled));
     }

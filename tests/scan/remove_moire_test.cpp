@@ -88,7 +88,8 @@ TEST(RemoveMoire, SetsTheSourcesResolutionUnlessItRefuses) {
   } cases[] = {
       {150, 302, IMG_OK, 300},
       {150, 303, IMG_OK, 303},
-      {1, 600, 1, 600},  // No pixel is left.
+      {1, 600, 1, 600},                // No pixel is left.
+      {30, 600, IMG_ERR_MEMORY, 600},  // Only the column that is dropped.
       {0, 600, IMG_ERR_UNSUPPORTED, 300},
       {600, 0, IMG_ERR_UNSUPPORTED, 300},
       {300, UINT_MAX, IMG_ERR_UNSUPPORTED, 300},

@@ -89,11 +89,12 @@ inline constexpr unsigned IMG_REMOVE_MOIRE_MAX_ENLARGEMENT = 16;
 /// levels without a filter, all types), and leaves alpha alone.
 ///
 /// A run answers `IMG_ERR_UNSUPPORTED`, with both images as they were, for a resolution of 0 and beyond the two limits.
+/// One that fails in any other way, for lack of memory too, leaves the destination's pixels as they were.
 ///
 /// Kept for compatibility:
 /// - A source whose resolution is more than 2 dpi off `inputDpi` has both its resolutions set to that.
-/// - A run answers 1, with the destination untouched, not only when it is cancelled but also when a stage fails because
-///   the picture would have no pixels left, or more than an image can hold.
+/// - A run answers 1 not only when it is cancelled but also when resampling would leave no pixels, or more than an
+///   image can hold. If that only comes of the final sizing, which drops one column, it answers `IMG_ERR_MEMORY`.
 ZEB_API IMGMAPPARAMS* IMGRemoveMoirePrep(unsigned imageType, int method, int level, unsigned outputDpi,
                                          unsigned inputDpi);
 

@@ -37,6 +37,7 @@ ZEB_API void RIPSetRenderType(_RS* state, int type);
 /// Copies a block onto a block, scaling if their sizes differ. The images must have pixels of one size (for scaling:
 /// of the same samples); they may be the same image, and the blocks may overlap. What falls outside either image is
 /// left out, except that a block to be scaled must lie inside the source. Pass null for the two clips.
+/// A plain copy between two images needs no memory but that of the destination's tiles.
 ZEB_API int RIPStretchBlitInContext(const _RS* state, _RIMAGE* dst, int dstX, int dstY, int dstWidth, int dstHeight,
                                     const void* dstClip, const _RIMAGE* src, int srcX, int srcY, int srcWidth,
                                     int srcHeight, const void* srcClip, unsigned rop);

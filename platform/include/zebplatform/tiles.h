@@ -32,7 +32,7 @@ ZEB_API int RIPGetNumYTiles(const _RIMAGE* image);
 ZEB_API void* RIPGetRIMAGETileArrayAsVoidPtr(_RIMAGE* image);
 
 /// Locks make `data` valid, which can fail for lack of memory. They nest, exclude nobody and are safe from several
-/// threads. A tile that is one colour stays so under a read lock.
+/// threads. A tile that is one colour stays so under a read lock. Once locked, a tile keeps its memory.
 ZEB_API int RIPLockTileForRead(RIPTILE* tile);
 ZEB_API int RIPLockTile(RIPTILE* tile);
 /// Fails for a tile that is not locked.

@@ -1,4 +1,4 @@
-// Auto crop and deskew write no pixel, so it is their findings that must not come from half a page.
+// What the scan repairs promise when memory is short, beyond what all effects do.
 
 #include "examples/catalog/page.h"
 #include "tests/memory/allocator.h"
@@ -23,6 +23,7 @@ void expectRightOrUntouched(const Effect& effect, Finding&& finding) {
   EXPECT_EQ(found, finding());
 }
 
+// Auto crop and deskew write no pixel, so it is their findings that must not come from half a page.
 TEST(MeasuringWithoutMemory, LeavesTheFindingAsItWas) {
   const tagRECT unset{-1, -1, -1, -1};
   const Effect crop(IMGScanAutoCropPrep(R_IMG_RGB, &unset));
@@ -30,6 +31,25 @@ TEST(MeasuringWithoutMemory, LeavesTheFindingAsItWas) {
 
   int angle = 999;
   expectRightOrUntouched(Effect(IMGScanDeskewPrep(R_IMG_RGB, &angle)), [&] { return angle; });
+}
+
+TEST(RemoveMoireWithoutMemory, LeavesThePictureAsItWas) {
+  for (const unsigned type : {R_IMG_GRAY, R_IMG_BW}) {
+    // The middle tile, where the result goes, has no memory yet.
+    const Effect effect(IMGRemoveMoirePrep(type, IMG_REMOVE_MOIRE_GENTLE, 7, 150, 300));
+    const Picture corner = noise(type, 40, 8);
+    int result = IMG_ERR_MEMORY;
+    for (long index = 0; result != IMG_OK; ++index) {
+      const ImageHandle image = zeb::makeImage(type, 600, 8);
+      ASSERT_TRUE(RIPMemsetData(image.get(), 0) &&
+                  RIPFastBlit(nullptr, image.get(), 0, 0, 40, 8, imageOf(corner).get(), 0, 0));
+      const Picture before = pictureOf(image.get());
+      EFFECT_DATA run = wholeRun(image.get(), image.get());
+      withFailingAllocation(index, [&] { result = IMGDoImageEx(&run, effect.get(), nullptr); });
+      ASSERT_TRUE(result == IMG_OK || (result == IMG_ERR_MEMORY && samePixels(pictureOf(image.get()), before)))
+          << index;
+    }
+  }
 }
 
 }  // namespace
