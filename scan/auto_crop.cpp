@@ -47,7 +47,7 @@ tagRECT inScanPixels(const tagRECT& rect, const _RIMAGE* scan) {
 }
 
 int IMGScanAutoCropImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS*) {
-  _RIMAGE* scan = run->dstImage;
+  const _RIMAGE* scan = run->dstImage;
   if (!hasGrayLevels(scan)) return IMG_ERR_UNSUPPORTED;
   tagRECT& result = paramsOf<CROPPARAMS>(*effect).rect;
   const ImageHandle page = pageOf(scan);

@@ -10,7 +10,7 @@
 namespace zeb {
 
 /// From the outline of a dark original on a light ground.
-std::optional<int> outlineAngle(_RIMAGE* page);
+std::optional<int> outlineAngle(const _RIMAGE* page);
 
 /// From the lines of text.
 std::optional<int> IMGDeskewTextAngle(const _RIMAGE* page);

@@ -28,21 +28,13 @@ void binarise(const Block& page) {
   }
 }
 
-// The 5 x 5 median of each tile by itself. Of samples that are 0 or 255, that is the majority.
+// The 5 x 5 median. Of samples that are 0 or 255, that is the majority.
 OwnedBlock IMGDeskewMedianImage(const ConstBlock& page) {
-  OwnedBlock result(page.rect, 1);
-  for (int bottom = 0; bottom <= page.rect.top; bottom += RIP_TILE_SIDE) {
-    for (int left = 0; left <= page.rect.right; left += RIP_TILE_SIDE) {
-      const tagRECT tile = RIPIntersectRRect(tagRECT::at(left, bottom, RIP_TILE_SIDE, RIP_TILE_SIDE), page.rect);
-      const PaddedRows rows(page.part(tile), tile, 2);
-      for (int y = tile.bottom; y <= tile.top; ++y) {
-        filterRow<2>(result.part(tile), y, rows, [](const Window<2>& w) -> uint8_t {
-          return RoundKernel{1, 1, 1, 1, 1, 1}.sumOver(w) > 12 * 255 ? 255 : 0;
-        });
-      }
-    }
-  }
-  return result;
+  return filteredByTile(page, 2, [](const Block& out, int y, const PaddedRows& rows) {
+    filterRow<2>(out, y, rows, [](const Window<2>& w) -> uint8_t {
+      return RoundKernel{1, 1, 1, 1, 1, 1}.sumOver(w) > 12 * 255 ? 255 : 0;
+    });
+  });
 }
 
 // Moves each side in to the first line that holds both light and dark.
@@ -172,7 +164,7 @@ constexpr auto IMGDeskewCornerAngle4 = cornerAngle<+1, -1>;
 
 }  // namespace
 
-std::optional<int> outlineAngle(_RIMAGE* page) {
+std::optional<int> outlineAngle(const _RIMAGE* page) {
   const OwnedBlock clean = despeckled(page);
   const ContentEdges edges = findContent(clean, IMGDeskewIsContent);
   if (!edges.isComplete()) return std::nullopt;

@@ -19,8 +19,8 @@ std::array<uint8_t, 9> sorted(const Window<1>& w) {
                w.at(1, 0),   w.at(-1, 1), w.at(0, 1),  w.at(1, 1)};
   const auto order = [&](int low, int high) {
     const uint8_t a = s[low], b = s[high];
-    s[low] = a < b ? a : b;
-    s[high] = a < b ? b : a;
+    s[low] = lower(a, b);
+    s[high] = higher(a, b);
   };
   order(0, 3), order(1, 7), order(2, 5), order(4, 8);
   order(0, 7), order(2, 4), order(3, 8), order(5, 6);
@@ -35,10 +35,6 @@ std::array<uint8_t, 9> sorted(const Window<1>& w) {
 template <int Rank>
 void rankRow(const Block& out, int y, const PaddedRows& rows) {
   filterRow<1>(out, y, rows, [](const Window<1>& w) { return sorted(w)[Rank]; });
-}
-
-void medianRow(const Block& out, int y, const PaddedRows& rows) {
-  medianOfNine(out.row(y), rows[y - 1], rows[y], rows[y + 1], out.pixelBytes);
 }
 
 void meanRow(const Block& out, int y, const PaddedRows& rows) {

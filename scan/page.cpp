@@ -4,9 +4,8 @@
 #include <zebplatform/support/pixels.h>
 #include <zebplatform/support/tile_walk.h>
 
-#include "engine/median.h"
-#include "engine/padded_rows.h"
 #include "scan/resample.h"
+#include "scan/window.h"
 
 namespace zeb {
 namespace {
@@ -46,7 +45,7 @@ bool isFinerThanPage(const _RIMAGE* scan) {
   return wholeDpi(RIPGetHRes(scan)) > kPageDpi || wholeDpi(RIPGetVRes(scan)) > kPageDpi;
 }
 
-ImageHandle pageOf(_RIMAGE* scan) {
+ImageHandle pageOf(const _RIMAGE* scan) {
   const int hRes = RIPGetHRes(scan), vRes = RIPGetVRes(scan);
   if (wholeDpi(hRes) < 1 || wholeDpi(vRes) < 1) return nullptr;
   if (!isFinerThanPage(scan)) return grayCopyOf(scan);
@@ -62,15 +61,18 @@ ImageHandle pageOf(_RIMAGE* scan) {
   return page;
 }
 
-OwnedBlock despeckled(_RIMAGE* page) {
-  OwnedBlock result(RIPGetImageRect(page), 1);
-  for (const Block tile : TileWalk(page, result.rect, RIP_WALK_READ)) {
-    const PaddedRows rows(tile, tile.rect, 1);
-    for (int y = tile.rect.bottom; y <= tile.rect.top; ++y) {
-      medianOfNine(result.part(tile.rect).row(y), rows[y - 1], rows[y], rows[y + 1], 1);
+OwnedBlock filteredByTile(const ConstBlock& page, int radius, RowFilter filter) {
+  OwnedBlock result(page.rect, 1);
+  for (int bottom = 0; bottom <= page.rect.top; bottom += RIP_TILE_SIDE) {
+    for (int left = 0; left <= page.rect.right; left += RIP_TILE_SIDE) {
+      const tagRECT tile = RIPIntersectRRect(tagRECT::at(left, bottom, RIP_TILE_SIDE, RIP_TILE_SIDE), page.rect);
+      const PaddedRows rows(page.part(tile), tile, radius);
+      for (int y = tile.bottom; y <= tile.top; ++y) filter(result.part(tile), y, rows);
     }
   }
   return result;
 }
+
+OwnedBlock despeckled(const _RIMAGE* page) { return filteredByTile(copyOf(page, RIPGetImageRect(page)), 1, medianRow); }
 
 }  // namespace zeb

@@ -4,6 +4,8 @@
 #include <zebplatform/support/block.h>
 #include <zebplatform/support/handles.h>
 
+#include "engine/padded_rows.h"
+
 namespace zeb {
 
 inline constexpr int kPageDpi = 50;
@@ -15,9 +17,14 @@ bool hasGrayLevels(const _RIMAGE* scan);
 bool isFinerThanPage(const _RIMAGE* scan);
 
 /// The scan's page. Null if the scan has no resolution to go by, or is too small to leave a pixel.
-ImageHandle pageOf(_RIMAGE* scan);
+ImageHandle pageOf(const _RIMAGE* scan);
 
-/// The page without its specks: the 3 x 3 median of each of its tiles, taken by itself.
-OwnedBlock despeckled(_RIMAGE* page);
+using RowFilter = void (*)(const Block& out, int y, const PaddedRows& rows);
+
+/// The page through a filter that reaches `radius` pixels. Each tile is taken by itself, with its edges repeated.
+OwnedBlock filteredByTile(const ConstBlock& page, int radius, RowFilter filter);
+
+/// The page without its specks: its 3 x 3 median, by tile.
+OwnedBlock despeckled(const _RIMAGE* page);
 
 }  // namespace zeb

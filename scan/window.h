@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/median.h"
 #include "engine/padded_rows.h"
 #include "engine/tile_group.h"
 
@@ -57,6 +58,11 @@ inline PaddedRows trailingRows(const TileGroup& group, int radius) {
   tagRECT read = group.src.rect;
   if (read.width() > 1) --read.right;
   return {group.src.part(read), RIPOffsetRRect(group.dst.rect, -radius, 0), radius};
+}
+
+/// Sets row y of `out` to the 3 x 3 medians.
+inline void medianRow(const Block& out, int y, const PaddedRows& rows) {
+  medianOfNine(out.row(y), rows[y - 1], rows[y], rows[y + 1], out.pixelBytes);
 }
 
 namespace {
