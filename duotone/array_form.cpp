@@ -18,8 +18,6 @@ static_assert(sizeof(XAVDUOTONEARRAY) == 8440 && offsetof(XAVDUOTONEARRAY, overp
 namespace zeb {
 namespace {
 
-constexpr double kFullPercent = 100;
-
 // Takes an ink's amounts from one full scale to another, rounding halves away from zero.
 void rescale(Ink& ink, double from, double to) {
   const auto scale = [&]<class Amount>(Amount& amount) {

@@ -24,13 +24,17 @@ using KvoUtils::FileStream;
 using KvoUtils::Stream;
 using Path = KvoPlatform::KvoStringT<wchar_t>;
 
+// Takes the handles' amounts from one full scale to another. Unlike in the array form, negative ones round up.
+Points rescaled(Points handles, int from, int to) {
+  for (HANDLEPOINT& point : handles) point.y = static_cast<int16_t>((point.y * to + from / 2) / from);
+  return handles;
+}
+
 // A stream remembers a write that failed.
 void writeInks(Stream& stream, std::span<const Ink> inks, const ColorContext& context) {
   for (const Ink& ink : inks) {
-    Points inPercent = ink.handles;
-    for (HANDLEPOINT& point : inPercent) point.y = static_cast<int16_t>((point.y * 100 + kFullInk / 2) / kFullInk);
     stream.WriteValues(storedForm(ink.color, context), ink.handleCount());
-    stream.Write(inPercent.data(), ink.handleBytes());
+    stream.Write(rescaled(ink.handles, kFullInk, kFullPercent).data(), ink.handleBytes());
   }
   for (const Ink& ink : inks) stream.Write(ink.handles.data(), ink.handleBytes());
 }
@@ -49,7 +53,7 @@ bool readInkSection(Stream& stream, Ink& ink) {
   ink.color.LoadFrom12(color);
   ink.handles.resize(handleCount);
   if (!stream.Read(ink.handles.data(), ink.handleBytes())) return false;
-  for (HANDLEPOINT& point : ink.handles) point.y = static_cast<int16_t>((point.y * kFullInk + 50) / 100);
+  ink.handles = rescaled(ink.handles, kFullPercent, kFullInk);
   return true;
 }
 

@@ -44,8 +44,8 @@ void resizeList(LINEINFODUO& ink, size_t length, SpareHandles& spares) noexcept 
   ink.handleCount = static_cast<uint8_t>(length);
 }
 
-std::vector<HANDLEPOINT> pointsOf(const LINEINFODUO& ink) {
-  std::vector<HANDLEPOINT> points;
+Points pointsOf(const LINEINFODUO& ink) {
+  Points points;
   for (const LINEHANDLE* handle = ink.head; handle; handle = handle->next) points.push_back(handle->point);
   return points;
 }

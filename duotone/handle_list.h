@@ -1,10 +1,10 @@
 // An ink's doubly linked list of handles.
 #pragma once
 
-#include <zebimg/duotone.h>
-
 #include <memory>
 #include <vector>
+
+#include "duotone/settings.h"
 
 namespace zeb {
 
@@ -24,6 +24,6 @@ class SpareHandles {
 void resizeList(LINEINFODUO& ink, size_t length, SpareHandles& spares) noexcept;
 
 /// The points of all nodes, from the head on.
-std::vector<HANDLEPOINT> pointsOf(const LINEINFODUO& ink);
+Points pointsOf(const LINEINFODUO& ink);
 
 }  // namespace zeb

@@ -13,6 +13,7 @@
 namespace zeb {
 
 inline constexpr int kFullInk = 255;
+inline constexpr int kFullPercent = 100;
 
 using Points = std::vector<HANDLEPOINT>;
 using Curve = std::array<uint32_t, DUO_LEVELS>;
