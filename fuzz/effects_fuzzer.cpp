@@ -341,3 +341,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (row < std::size(kCalls) ? kCalls[row] : byNumber)(in);
   return 0;
 }
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+// Small changes keep to a few rows and their neighbourhoods, so every other input starts afresh.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+  std::mt19937 random(seed);
+  if (random() % 2 == 0) return LLVMFuzzerMutate(data, size, maxSize);
+  size = std::min<size_t>(maxSize, 256);
+  std::generate_n(data, size, [&] { return static_cast<uint8_t>(random()); });
+  return size;
+}
