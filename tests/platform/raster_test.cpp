@@ -57,6 +57,23 @@ TEST(Images, StartAsTheirColor) {
   }
 }
 
+TEST(Images, APartialCopyHasThatPartWithThePaletteAndTheAlphaInItsPlace) {
+  const Picture picture = noise(R_IMG_PALETTED, 300, 9), alpha = noise(R_IMG_MASK, 20, 4);
+  const ImageHandle image = imageOf(picture, alpha, 245, 3, RIP_ONE_BLOCK);
+  const tagRECT part = tagRECT::at(240, 2, 30, 6);
+  const ImageHandle copy(RIPDuplicateImagePart(image.get(), part, true));
+  ASSERT_TRUE(copy);
+  EXPECT_TRUE(samePixels(pictureOf(copy.get()), pasted(flat(R_IMG_PALETTED, 300, 9, {0}), part, picture, 240, 2)));
+  EXPECT_TRUE(samePixels(alphaOf(copy.get()), alpha));
+  EXPECT_EQ(*RIPGetAlphaRectPtr(copy.get()), tagRECT::at(245, 3, 20, 4));
+  EXPECT_TRUE(RIPGetPaletteOwnership(copy.get()));
+  EXPECT_NE(RIPGetPalette(copy.get()), RIPGetPalette(image.get()));
+
+  uint8_t column[5] = {};
+  ASSERT_TRUE(RIPGetImageDataEx(copy.get(), 256, 2, 1, 2, 3, column));
+  EXPECT_EQ(Samples(column, column + 5), (Samples{picture.at(256, 2), 0, 0, picture.at(256, 3), 0}));
+}
+
 TEST(Images, RefuseWhatLiesOutsideThem) {
   EXPECT_EQ(RIPCreateImageEx2(2, 5, 5, 0, 0, RIP_TILED, nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(RIPCreateImageEx2(R_IMG_RGB, 0, 5, 0, 0, RIP_TILED, nullptr, nullptr, nullptr), nullptr);

@@ -69,6 +69,14 @@ TEST(Tasks, StillRunAtOnceInAForkedChild) {
 }
 #endif
 
+TEST(Tasks, TheProcessorCountIsCappedAndZeroRestoresIt) {
+  const int all = MTGetCPUCount();
+  for (const auto& [asked, expected] : {std::pair{3, 3}, {100000, 256}, {0, all}}) {
+    MTSetCPUCount(asked);
+    EXPECT_EQ(MTGetCPUCount(), expected);
+  }
+}
+
 TEST(Random, EachThreadGoesOnWithItsOwnSequence) {
   MTRandomState() = 1;
   EXPECT_EQ(MTRandom().next(), (214013 + 2531011) >> 16);
