@@ -73,8 +73,8 @@ constexpr int IMGHLSHueToChannel(int low, int high, int hue) {
   using Wide = std::conditional_t<sizeof(Sample) == 1, uint32_t, uint64_t>;
   const int angle = wrappedHue(hue);
   const int share = std::max(std::min(std::min(angle, 4 * kSextant - angle), kSextant), 0);
-  const auto level = static_cast<Wide>((high - low) * share + low * kSextant);
-  return static_cast<int>(level * kFullScale<Sample> / (IMG_HLS_MAX * kSextant));
+  const int level = (high - low) * share + low * kSextant;
+  return static_cast<int>(static_cast<Wide>(level) * kFullScale<Sample> / (IMG_HLS_MAX * kSextant));
 }
 
 template <class Sample>

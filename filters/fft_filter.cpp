@@ -98,7 +98,8 @@ int transformField(const Field& field, FourierTransform::Direction direction, IM
 class Ring {
  public:
   Ring(const FFTPARAMS& params, const Field& field) {
-    const auto reach = static_cast<float>(std::min(field.width, field.height) / 2);
+    const auto halfSide = std::min(field.width, field.height) / 2;
+    const auto reach = static_cast<float>(halfSide);
     const float radius = params.ringRadius / 100.0f, sharpness = params.ringSharpness / 100.0f;
     radius_ = radius * reach;
     width_ = reach * 1.4f / ((2 - radius) * 4) * sharpness + (1 - sharpness) * reach * 1.4f;

@@ -60,7 +60,8 @@ PolarGrid::PolarGrid(int ringWidth, int sectorDegrees) : ringWidth_(ringWidth) {
 
 PolarPoint PolarGrid::pointIn(const PolarCell& cell, int quarters) const {
   const double angle = quarters * (sectorAngle_ * 0.25) + (cell.radius == 0 ? 0 : cell.sector * sectorAngle_);
-  const auto distance = static_cast<double>(quarters * (ringWidth_ / 4) + cell.radius);
+  const auto quarterRing = ringWidth_ / 4;
+  const auto distance = static_cast<double>(quarters * quarterRing + cell.radius);
   return {static_cast<int64_t>(std::cos(angle) * distance), static_cast<int64_t>(std::sin(angle) * distance)};
 }
 

@@ -17,13 +17,18 @@ need_packages() {
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# build NAME TARGET [CMAKE OPTION...]: configures build/NAME and builds the target there.
-build() {
-  local folder=$root/build/$1 target=$2
-  shift 2
+# configure NAME [CMAKE OPTION...]: configures build/NAME.
+configure() {
+  local folder=$root/build/$1
+  shift
   need_packages g++ cmake ninja-build
   cmake -S "$root" -B "$folder" -G Ninja --log-level=ERROR -DZEB_WERROR="${ZEB_WERROR:-OFF}" "$@" >/dev/null
-  cmake --build "$folder" --target "$target"
+}
+
+# build NAME TARGET [CMAKE OPTION...]: does that, and builds the target there.
+build() {
+  configure "$1" "${@:3}"
+  cmake --build "$root/build/$1" --target "$2"
 }
 
 # Runs a command that starts sanitized programs, which cannot cope with the address randomisation of some kernels.

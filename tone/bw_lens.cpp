@@ -23,7 +23,8 @@ struct Tables {
 };
 
 double percentOfHue(int hue, const BWLensParams& lens) {
-  const double start = lens.huePercent[hue / 60], end = lens.huePercent[(hue / 60 + 1) % 6];
+  const int sextant = hue / 60;
+  const double start = lens.huePercent[sextant], end = lens.huePercent[(sextant + 1) % 6];
   const double startShare = (60.0 - hue % 60) / 60 * 100;
   return (100 - startShare) * (end / 100) + startShare * start / 100;
 }
