@@ -46,6 +46,23 @@ void IMGColorSpecToPlanes(const ColorSystem::ColorContext& context, const CLR_CO
   if (planes == 4) IMGColorSpecToPixel(context, color, pixel, R_IMG_CMYK);
 }
 
+bool convertInPlace(CLR_COLORSPEC& color, int model, const ColorSystem::ColorContext& context) {
+  if (color.GetType() == model) return true;
+  CLR_COLORSPEC converted;
+  if (!WClrConvert::ConvertColorSpec(converted, model, color, context)) return false;
+  color = converted;
+  return true;
+}
+
+void copyPlane(const ConstBlock& from, const Block& to, int plane) {
+  const std::ptrdiff_t width = to.rect.width(), inStep = from.pixelBytes, outStep = to.pixelBytes;
+  for (int y = to.rect.bottom; y <= to.rect.top; ++y) {
+    const uint8_t* in = from.at(to.rect.left, y) + plane;
+    uint8_t* out = to.at(to.rect.left, y) + plane;
+    for (std::ptrdiff_t x = 0; x < width; ++x) out[x * outStep] = in[x * inStep];
+  }
+}
+
 bool convertBlock(const ColorSystem::ColorContext& context, const ConstBlock& from, unsigned fromType, const Block& to,
                   unsigned toType) {
   return ColorSystem::ColorConverter(context).ConvertPixels(

@@ -24,6 +24,12 @@ enum class ChannelOrder { kBgr = 1, kLab = 2 };
 void IMGColorSpecToPlanes(const ColorSystem::ColorContext& context, const CLR_COLORSPEC& color, uint8_t* pixel,
                           int planes, ChannelOrder order);
 
+/// Expresses a colour in a model. One that has no expression there stays as it is, and the answer is false.
+bool convertInPlace(CLR_COLORSPEC& color, int model, const ColorSystem::ColorContext& context);
+
+/// Copies one byte of each pixel under `to`; `from` holds them. The pixels of the two may differ in size.
+void copyPlane(const ConstBlock& from, const Block& to, int plane);
+
 /// Converts the pixels under `to` from one image type's form to another's; `from` holds them. False when that fails.
 [[nodiscard]] bool convertBlock(const ColorSystem::ColorContext& context, const ConstBlock& from, unsigned fromType,
                                 const Block& to, unsigned toType);

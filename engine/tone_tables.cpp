@@ -1,6 +1,7 @@
 #include "engine/tone_tables.h"
 
 #include "engine/prepared.h"
+#include "engine/routines.h"
 
 namespace zeb {
 namespace {
@@ -19,15 +20,6 @@ IMGMAPPARAMS* prepareOwnToneMap(unsigned type, Build&& build) {
 CLR_MODEL curveModelOf(unsigned type) {
   if (type == R_IMG_CMYK) return CLR_CMYK255;
   return RIPGetTrueNumPlanesFromType(type) == 1 && type != R_IMG_PALETTED ? CLR_GRAY : CLR_RGB;
-}
-
-// A colour that has no expression in the model stays as it is.
-bool convertInPlace(CLR_COLORSPEC& color, CLR_MODEL model, const ColorSystem::ColorContext& context) {
-  if (color.GetType() == model) return true;
-  CLR_COLORSPEC converted;
-  if (!WClrConvert::ConvertColorSpec(converted, model, color, context)) return false;
-  color = converted;
-  return true;
 }
 
 }  // namespace

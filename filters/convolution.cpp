@@ -259,22 +259,13 @@ void convolve(const TileGroup& group, const TileGroup& alpha, unsigned type, con
   });
 }
 
-// Copies the first byte of each pixel in `area`.
-void copyLightness(const ConstBlock& from, const Block& to, const tagRECT& area) {
-  for (int y = area.bottom; y <= area.top; ++y) {
-    const uint8_t* in = from.at(area.left, y);
-    uint8_t* out = to.at(area.left, y);
-    for (int x = 0; x < area.width(); ++x) out[x * to.pixelBytes] = in[x * from.pixelBytes];
-  }
-}
-
 bool convolveLightness(const TileGroup& group, const TileGroup& alpha, const EFFECT_DATA& band,
                        const IMGMAPPARAMS& effect) {
   const OwnedBlock lab(group.src.rect, 3), lightness(group.src.rect, 1), filtered(group.dst.rect, 1);
   if (!convertBlock(band.colorContext, group.src, effect.imageType, lab, R_IMG_LAB)) return false;
-  copyLightness(lab, lightness, lightness.rect);
+  copyPlane(lab, lightness, 0);
   convolve({filtered, lightness}, alpha, R_IMG_GRAY, paramsOf<IMGKRNPARAMS>(effect));
-  copyLightness(filtered, lab, filtered.rect);
+  copyPlane(filtered, lab.part(filtered.rect), 0);
   return convertBlock(band.colorContext, lab, R_IMG_LAB, group.dst, effect.imageType);
 }
 

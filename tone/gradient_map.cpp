@@ -42,7 +42,7 @@ CLR_MODEL blendingModelOf(unsigned type) {
 }
 
 std::optional<Components> componentsOf(CLR_COLORSPEC c, CLR_MODEL model, const ColorSystem::ColorContext& context) {
-  if (c.GetType() != model && !WClrConvert::ConvertColorSpec(c, model, c, context)) return std::nullopt;
+  if (!convertInPlace(c, model, context)) return std::nullopt;
   if (model == CLR_CMYK) return Components{c.GetCyan(), c.GetMagenta(), c.GetYellow(), c.GetBlack()};
   if (model == CLR_LAB) return Components{c.GetLABL(), c.GetLABa(), c.GetLABb()};
   return Components{c.GetBlue(), c.GetGreen(), c.GetRed()};

@@ -4,6 +4,7 @@
 #include <zebplatform/support/hot_loop.h>
 
 #include "engine/routines.h"
+#include "engine/tile_group.h"
 #include "tone/lab.h"
 #include "tone/lens.h"
 #include "tone/pixel_batch.h"
@@ -96,12 +97,6 @@ ZEB_HOT_LOOP void filterRowKeepingLightness(std::span<uint8_t> row, const PHOTOF
   });
 }
 
-void copyPlane(const ConstBlock& from, const Block& to, int plane) {
-  for (int y = to.rect.bottom; y <= to.rect.top; ++y) {
-    for (int x = to.rect.left; x <= to.rect.right; ++x) to.at(x, y)[plane] = from.at(x, y)[plane];
-  }
-}
-
 int filterThroughRgb(const Block& pixels, unsigned type, const PHOTOFILTERPARAMS& params, const EFFECT_DATA& band) {
   const OwnedBlock rgb(pixels.rect, 3), filtered(pixels.rect, pixels.pixelBytes);
   if (!convertBlock(band.colorContext, pixels, type, rgb, R_IMG_RGB)) return IMG_ERR_FAILED;
@@ -112,7 +107,7 @@ int filterThroughRgb(const Block& pixels, unsigned type, const PHOTOFILTERPARAMS
   if (params.filter.preserveLuminosity && type != R_IMG_GRAY) {
     copyPlane(pixels, filtered, type == R_IMG_CMYK ? kBlackPlane : kLightnessPlane);
   }
-  for (int y = pixels.rect.bottom; y <= pixels.rect.top; ++y) std::ranges::copy(filtered.row(y), pixels.row(y).begin());
+  copySource({pixels, filtered});
   return IMG_OK;
 }
 

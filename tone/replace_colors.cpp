@@ -31,9 +31,7 @@ int modelOf(unsigned type) {
 bool IMGReplaceColorsPrepareColors(unsigned type, CLR_COLORSPEC* from, CLR_COLORSPEC* to, int tolerance, bool isDirect,
                                    const ColorSystem::ColorContext& context) {
   const auto express = [&](CLR_COLORSPEC& color, bool needsHues) {
-    CLR_COLORSPEC converted;
-    if (WClrConvert::ConvertColorSpec(converted, modelOf(workingType(type, needsHues)), color, context))
-      color = converted;
+    convertInPlace(color, modelOf(workingType(type, needsHues)), context);
     return color.GetType() != CLR_NONE;
   };
   return hasByteSamples(type) && isTolerance(tolerance) && express(*from, tolerance != 0) &&
