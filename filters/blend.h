@@ -1,4 +1,4 @@
-// Blends of byte samples, with weights in 256ths and results rounded down.
+// Ways to combine filtered byte samples with their source. Weights are in 256ths, and blends are rounded down.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +17,8 @@ constexpr uint8_t blended(int from, int to, int weight) {
 
 /// Replaces a row by `source` moved towards it.
 void blendRow(std::span<uint8_t> row, const uint8_t* source, int weight);
+
+/// Puts `source` back where the row differs from it by no more than `tolerance`, which is at most 255.
+void undoSmallChanges(std::span<uint8_t> row, const uint8_t* source, int tolerance);
 
 }  // namespace zeb

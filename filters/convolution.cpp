@@ -18,6 +18,7 @@
 #include "engine/padded_rows.h"
 #include "engine/routines.h"
 #include "engine/tile_group.h"
+#include "filters/blend.h"
 #include "filters/kernel_params.h"
 
 namespace zeb {
@@ -149,11 +150,9 @@ using Doubled = std::conditional_t<sizeof(Sample) == 1, uint16_t, uint32_t>;
 
 // A sample takes a share of what its change has beyond the threshold, rounded toward no change.
 struct Blend {
-  static constexpr int kWhole = 256;
-
   // Sharpen at a level of exactly a quarter rounds down instead, on byte samples and without a threshold.
   Blend(const IMGKRNPARAMS& params, bool hasByteColors)
-      : share(params.level * kWhole / 100),
+      : share(weightOfPercent(params.level)),
         threshold(params.threshold),
         roundsDown(params.shiftsQuarter && hasByteColors && threshold == 0) {}
 
@@ -164,14 +163,14 @@ struct Blend {
 
 template <class Sample>
 ZEB_HOT_LOOP void blendWithSource(std::span<Sample> filtered, const Sample* __restrict source, Blend blend) {
-  if (blend.share == Blend::kWhole && blend.threshold == 0) return;
+  if (blend.share == kFullWeight && blend.threshold == 0) return;
   const auto threshold = static_cast<Sample>(blend.threshold * kByteStep<Sample>);
-  const Doubled<Sample> share = blend.share, fallBias = blend.roundsDown ? Blend::kWhole - 1 : 0;
+  const Doubled<Sample> share = blend.share, fallBias = blend.roundsDown ? kFullWeight - 1 : 0;
   for (size_t i = 0; i < filtered.size(); ++i) {
     const Sample from = source[i], to = filtered[i];
     const Sample gap = to < from ? from - to : to - from;
     const Sample excess = gap > threshold ? gap - threshold : 0;
-    const Sample step = static_cast<Doubled<Sample>>(excess * share + (to < from ? fallBias : 0)) / Blend::kWhole;
+    const Sample step = static_cast<Doubled<Sample>>(excess * share + (to < from ? fallBias : 0)) / kFullWeight;
     filtered[i] = to < from ? from - step : from + step;
   }
 }

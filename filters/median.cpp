@@ -12,6 +12,7 @@
 
 #include "engine/padded_rows.h"
 #include "engine/tile_group.h"
+#include "filters/blend.h"
 #include "filters/kernel_params.h"
 #include "filters/rank_order.h"
 #include "filters/sliding_median.h"
@@ -49,13 +50,6 @@ ZEB_HOT_LOOP void medianOfTwentyFive(uint8_t* __restrict out, std::ptrdiff_t cou
     const Five a = row(0), b = row(1), c = row(2), d = row(3), e = row(4);
     out[i] = middleOf(highest(a[3], b[2], c[1], d[0]), sorted(a[4], b[3], c[2], d[1], e[0])[2],
                       lowest(b[4], c[3], d[2], e[1]));
-  }
-}
-
-ZEB_HOT_LOOP void undoSmallChanges(std::span<uint8_t> row, const uint8_t* source, uint8_t threshold) {
-  for (size_t i = 0; i < row.size(); ++i) {
-    const uint8_t median = row[i], own = source[i], change = higher(median, own) - lower(median, own);
-    row[i] = change < threshold ? own : median;
   }
 }
 
@@ -109,7 +103,7 @@ int IMGKrnMedianRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStr
     } else {
       medianOfNine(out, rows[y - 1], rows[y], rows[y + 1], planes);
     }
-    if (effect->kind == IMG_EFFECT_DUST_SCRATCH) undoSmallChanges(out, group.sourceRow(y).data(), params.level);
+    if (effect->kind == IMG_EFFECT_DUST_SCRATCH) undoSmallChanges(out, group.sourceRow(y).data(), params.level - 1);
   });
 }
 

@@ -32,7 +32,7 @@ PixelColors::PixelColors(const IMGMAPPARAMS& effect) : planes_(effect.planes) {
   if (effect.imageType != R_IMG_PALETTED) return;
   palette_ = paramsOf<PIXELATEPARAMS>(effect).palette;
   planes_ = 3;
-  for (int index = 0; Bgr & entry : entries_) {
+  for (int index = 0; auto& entry : entries_) {
     RIPGetPaletteEntry(palette_, index++, &entry[kRed], &entry[kGreen], &entry[kBlue]);
   }
   lastIndex_ = static_cast<uint8_t>(RIPGetNearestPalIndex(palette_, 0, 0, 0));
@@ -54,7 +54,7 @@ void PixelColors::store(uint8_t* pixels, std::span<const uint8_t> colors) {
     return;
   }
   for (size_t i = 0; i < colors.size(); i += planes_) {
-    if (const Bgr color{colors[i], colors[i + 1], colors[i + 2]}; color != lastColor_) {
+    if (const Entry color{colors[i], colors[i + 1], colors[i + 2]}; color != lastColor_) {
       lastColor_ = color;
       lastIndex_ = static_cast<uint8_t>(RIPGetNearestPalIndex(palette_, color[kRed], color[kGreen], color[kBlue]));
     }

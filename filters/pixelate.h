@@ -37,13 +37,13 @@ class PixelColors {
   void store(uint8_t* pixels, std::span<const uint8_t> colors);
 
  private:
-  using Bgr = std::array<uint8_t, 3>;
+  using Entry = std::array<uint8_t, 3>;
 
   const __RPALETTE* palette_ = nullptr;
   int planes_;
-  std::array<Bgr, RIP_MAX_PALETTE_ENTRIES> entries_;
+  std::array<Entry, RIP_MAX_PALETTE_ENTRIES> entries_;
   OwnedBlock expanded_;
-  Bgr lastColor_{};  ///< Searching the palette is slow, and most pixels are like the one before.
+  Entry lastColor_{};  ///< Searching the palette is slow, and most pixels are like the one before.
   uint8_t lastIndex_ = 0;
 };
 

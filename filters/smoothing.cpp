@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/median.h"
+#include "filters/blend.h"
 #include "filters/stepped_root.h"
 #include "filters/three_by_three.h"
 
@@ -16,8 +17,6 @@ namespace {
 int16_t percentOf(int16_t value, int16_t percent) { return static_cast<int16_t>(value * percent) / 100; }
 
 uint8_t changedBy(uint8_t sample, int16_t change) { return saturate(static_cast<int16_t>(sample + change)); }
-
-uint8_t distance(uint8_t a, uint8_t b) { return a > b ? a - b : b - a; }
 
 template <int Count>
 uint8_t meanOf(uint16_t sum) {
@@ -88,12 +87,9 @@ ZEB_HOT_LOOP void IMGCnvPsychedelicLine(const Line& line, const CNVPARAMS& param
   });
 }
 
-ZEB_HOT_LOOP void IMGCnvRemoveNoiseLine(const Line& line, const CNVPARAMS& params) {
+void IMGCnvRemoveNoiseLine(const Line& line, const CNVPARAMS& params) {
   medianOfNine(line.out, line.below, line.own, line.above, line.planes);
-  const auto threshold = static_cast<uint8_t>(params.level);
-  if (threshold == 0) return;
-  std::ranges::transform(line.out, std::span(line.own, line.out.size()), line.out.begin(),
-                         [=](uint8_t median, uint8_t own) { return distance(median, own) > threshold ? median : own; });
+  undoSmallChanges(line.out, line.own, params.level);
 }
 
 IMGMAPPARAMS* prepareLines(IMG_EFFECT kind, unsigned imageType, IMGCNVLINEPROC lineProc, int level) {
