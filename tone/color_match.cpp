@@ -4,13 +4,13 @@
 
 #include <cstdlib>
 
-#include "tone/pixel_batch.h"
+#include "tone/level_steps.h"
 
 namespace zeb {
 namespace {
 
 constexpr int kHalfCircle = 16384;
-constexpr int kFullWeight = 256, kEdgeWeight = 64;
+constexpr int kExactWeight = 256, kEdgeWeight = 64;
 
 Hls hlsOfPixel(const PixelBytes& pixel) { return hlsOf<uint8_t>({pixel[0], pixel[1], pixel[2]}); }
 
@@ -18,7 +18,7 @@ int hueWeight(const Hls& color, const IMGREPLACEREF& reference) {
   const int difference = std::abs(color.hue - reference.color.hue);
   const int steps = std::min(difference, IMG_HUE_CIRCLE - difference);
   const int distance = quotient<uint8_t>(steps * (kHalfCircle / kSextant), 3);
-  const int weight = kFullWeight - quotient<uint8_t>(distance * (kFullWeight - kEdgeWeight), reference.tolerance);
+  const int weight = kExactWeight - quotient<uint8_t>(distance * (kExactWeight - kEdgeWeight), reference.tolerance);
   const int leastSaturation = reference.skipsNeutrals ? 1 : 0;
   return ((distance > reference.tolerance) | (color.saturation < leastSaturation)) ? 0 : weight;
 }
@@ -62,18 +62,13 @@ ZEB_HOT_LOOP void paintMatches(std::span<uint8_t> row, const uint8_t* weights, c
   });
 }
 
-// How far `to` lies from `from`, in 256ths of the way to black or to full scale.
-int stepBetween(int from, int to) {
-  return to == from ? 0 : (to - from) * 256 / (to < from ? from : IMG_HLS_MAX - from);
-}
-
-int stepped(int level, int step) { return level + (((step >= 0 ? IMG_HLS_MAX - level : level) * step + 128) >> 8); }
+using Steps = LevelSteps<IMG_HLS_MAX, 256>;
 
 ZEB_HOT_LOOP void recolorRow(std::span<uint8_t> row, const IMGREPLACEREF reference, const Hls change) {
   mapPixels<uint8_t, 3>(row, row, [=](const Bgr& pixel) {
     const Hls color = hlsOf<uint8_t>(pixel);
-    const Hls moved{change.hue, stepped(color.lightness, change.lightness),
-                    stepped(color.saturation, change.saturation)};
+    const Hls moved{change.hue, Steps::apply(color.lightness, change.lightness),
+                    Steps::apply(color.saturation, change.saturation)};
     return choose(hueWeight(color, reference) != 0, bgrOf<uint8_t>(moved), pixel);
   });
 }
@@ -111,7 +106,8 @@ void IMGReplaceColorsBlock(const Block& out, const ConstBlock& in, const IMGREPL
 
 void recolorBlock(const Block& pixels, const IMGREPLACEREF& reference, const PixelBytes& target) {
   const Hls from = reference.color, to = hlsOfPixel(target);
-  const Hls change{to.hue, stepBetween(from.lightness, to.lightness), stepBetween(from.saturation, to.saturation)};
+  const Hls change{to.hue, Steps::between(from.lightness, to.lightness),
+                   Steps::between(from.saturation, to.saturation)};
   for (int y = pixels.rect.bottom; y <= pixels.rect.top; ++y) recolorRow(pixels.row(y), reference, change);
 }
 

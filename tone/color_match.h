@@ -4,11 +4,9 @@
 #include <zebplatform/support/block.h>
 
 #include "engine/hls.h"
+#include "tone/pixel_batch.h"
 
 namespace zeb {
-
-/// A pixel of any type with byte samples.
-using PixelBytes = std::array<uint8_t, 4>;
 
 /// What pixels are matched against.
 struct IMGREPLACEREF {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/routines.h"
+#include "tone/inks.h"
 #include "tone/lens.h"
+#include "tone/pixel_batch.h"
 
 namespace zeb {
 namespace {
@@ -23,8 +25,7 @@ struct GRADIENTMAPPARAMS : EFFECTPARAMS {
 
 // A colour in the order of its pixel's bytes; Lab's a and b are signed.
 using Components = std::array<int, 4>;
-using Pixel = std::array<uint8_t, 4>;
-using Ramp = std::array<Pixel, 256>;
+using Ramp = std::array<PixelBytes, 256>;
 
 struct Stop {
   int position;
@@ -86,25 +87,24 @@ uint8_t levelOf(const uint8_t* pixel) {
   } else if constexpr (Planes == 3) {
     return brightness(pixel[kRed], pixel[kGreen], pixel[kBlue]);
   } else {
-    const auto light = [&](int ink) { return saturate(255 - pixel[ink] - pixel[3]); };
-    return brightness(light(0), light(1), light(2));
+    const auto [blue, green, red] = bgrOfInks<uint8_t>({pixel[kCyan], pixel[kMagenta], pixel[kYellow], pixel[kBlack]});
+    return brightness(red, green, blue);
   }
 }
 
-Pixel pixelOf(const Components& color, unsigned type) {
+PixelBytes pixelOf(const Components& color, unsigned type) {
   if (type == R_IMG_LAB) return {saturate(color[0]), saturate(color[1] + 128), saturate(color[2] + 128)};
-  const Pixel pixel{saturate(color[0]), saturate(color[1]), saturate(color[2]), saturate(color[3])};
-  return type == R_IMG_GRAY ? Pixel{levelOf<3>(pixel.data())} : pixel;
+  const PixelBytes pixel{saturate(color[0]), saturate(color[1]), saturate(color[2]), saturate(color[3])};
+  return type == R_IMG_GRAY ? PixelBytes{levelOf<3>(pixel.data())} : pixel;
 }
 
-// The levels are found for a stretch of pixels at a time, which vectorises; the look-up does not.
+// The levels are found for a batch of pixels at a time, which vectorises; the look-up does not.
 template <int Planes>
 ZEB_HOT_LOOP void mapRow(std::span<uint8_t> row, const Ramp& ramp) {
-  constexpr size_t kStretch = 256;
-  uint8_t levels[kStretch];
-  for (size_t done = 0; done < row.size(); done += kStretch * Planes) {
+  PerPixel<uint8_t> levels;
+  for (size_t done = 0; done < row.size(); done += kBatchSize * Planes) {
     uint8_t* pixels = &row[done];
-    const size_t count = std::min(kStretch, (row.size() - done) / Planes);
+    const size_t count = std::min(levels.size(), (row.size() - done) / Planes);
     for (size_t x = 0; x < count; ++x) levels[x] = levelOf<Planes>(pixels + x * Planes);
     for (size_t x = 0; x < count; ++x) std::memcpy(pixels + x * Planes, ramp[levels[x]].data(), Planes);
   }

@@ -2,6 +2,8 @@
 
 #include "engine/hls.h"
 
+#include "tone/level_steps.h"
+
 namespace zeb {
 namespace {
 
@@ -16,12 +18,11 @@ void store(int* target, int value) {
   if (target) *target = value;
 }
 
-uint8_t movedByPercent(int level, int percent) {
-  percent = std::clamp(percent, -100, 100);
-  return saturate(percent >= 0 ? level + ((255 - level) * percent + 50) / 100 : (level * (percent + 100) + 50) / 100);
-}
+using Percents = LevelSteps<255, 100>;
 
-int percentBetween(int from, int to) { return to == from ? 0 : (to - from) * 100 / (to < from ? from : 255 - from); }
+uint8_t movedByPercent(int level, int percent) {
+  return static_cast<uint8_t>(Percents::apply(level, std::clamp(percent, -100, 100)));
+}
 
 }  // namespace
 }  // namespace zeb
@@ -58,6 +59,6 @@ void IMGCalculateHLSAdjustments(CLR_COLORSPEC from, CLR_COLORSPEC to, int* hue, 
   WClrConvert::ConvertColorSpec(to, CLR_HLS, to, context);
   const int turn = withinCircle(to.GetHLSHue() - from.GetHLSHue(), 360);
   store(hue, turn > 180 ? turn - 360 : turn);
-  store(lightness, percentBetween(from.GetHLSLightness(), to.GetHLSLightness()));
-  store(saturation, percentBetween(from.GetHLSSaturation(), to.GetHLSSaturation()));
+  store(lightness, Percents::between(from.GetHLSLightness(), to.GetHLSLightness()));
+  store(saturation, Percents::between(from.GetHLSSaturation(), to.GetHLSSaturation()));
 }

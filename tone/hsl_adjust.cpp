@@ -7,11 +7,11 @@
 namespace zeb {
 namespace {
 
-enum Word { kHueWord = 1, kSaturationWord, kLightnessWord };
+enum Word { kHue = 1, kSaturation, kLightness };
 
 struct HslAdjustment {
   explicit HslAdjustment(const IMGMAPPARAMS& effect)
-      : shift{effect.effectWords[kHueWord], effect.effectWords[kLightnessWord], effect.effectWords[kSaturationWord]} {}
+      : shift{effect.effectWords[kHue], effect.effectWords[kLightness], effect.effectWords[kSaturation]} {}
 
   template <class Sample>
   Bgr apply(const Bgr& pixel) const {
@@ -81,9 +81,9 @@ using namespace zeb;
 IMGMAPPARAMS* IMGAdjustHSLPrep(unsigned imageType, int hue, int saturation, int lightness) {
   const IMGROWPROC worker = imageType == R_IMG_CMYK ? IMGAdjustHSLRowsCMYK : IMGAdjustHSLRows;
   return prepareHlsEffect(imageType, worker, [&](PreparedEffect& effect) {
-    effect.effectWords[kHueWord] = std::clamp(hue, -180, 180) * IMG_HUE_CIRCLE / 360;
-    effect.effectWords[kSaturationWord] = std::clamp(saturation, -100, 100) * IMG_HLS_MAX / 100;
-    effect.effectWords[kLightnessWord] = std::clamp(lightness, -100, 100) * IMG_HLS_MAX / 100;
+    effect.effectWords[kHue] = std::clamp(hue, -180, 180) * IMG_HUE_CIRCLE / 360;
+    effect.effectWords[kSaturation] = std::clamp(saturation, -100, 100) * IMG_HLS_MAX / 100;
+    effect.effectWords[kLightness] = std::clamp(lightness, -100, 100) * IMG_HLS_MAX / 100;
   });
 }
 

@@ -16,7 +16,7 @@ constexpr int kEntriesPerRange = kSextant / kHueStepsPerEntry;
 constexpr int kFirstGrayEntry = 6 * kEntriesPerRange;
 
 // The setting at a hue entry, times `kEntriesPerRange`. `ranges` starts with red's.
-int blended(const int* ranges, int entry) {
+int settingAt(const int* ranges, int entry) {
   const int range = entry / kEntriesPerRange, past = entry % kEntriesPerRange;
   return (kEntriesPerRange - past) * ranges[range] + past * ranges[(range + 1) % 6];
 }
@@ -51,10 +51,10 @@ void fillHlsTable(std::span<HlsEntry> table, const int* hue, const int* saturati
   constexpr int kHalfTurn = IMG_HUE_CIRCLE / 2;
   for (int i = 0; i < kFirstGrayEntry; ++i) {
     const auto amount = [&](const int* percents) {
-      const int sum = blended(percents + IMG_HSL_RED, i) + kEntriesPerRange * percents[IMG_HSL_MASTER];
+      const int sum = settingAt(percents + IMG_HSL_RED, i) + kEntriesPerRange * percents[IMG_HSL_MASTER];
       return within(sum * IMG_HLS_MAX / (kEntriesPerRange * 100), -IMG_HLS_MAX, IMG_HLS_MAX);
     };
-    const int turn = blended(hue + IMG_HSL_RED, i) + 3 * kEntriesPerRange * hue[IMG_HSL_MASTER];
+    const int turn = settingAt(hue + IMG_HSL_RED, i) + 3 * kEntriesPerRange * hue[IMG_HSL_MASTER];
     table[i] = {within(turn * kHueStepsPerEntry / 180, -kHalfTurn, kHalfTurn), amount(saturation), amount(lightness)};
   }
 
@@ -126,14 +126,14 @@ int IMGAdjustHSLExRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcS
 
 // ---- Selective colour -----------------------------------------------------------------------------------------------
 
-enum Word { kModeWord };
+enum Word { kMode };
 
 template <class Sample>
 constexpr int kFullCover = kFullScale<Sample> + 1;
 
 // The amount of one ink at an entry, in sample units. The grey entries run from blacks over neutrals to whites.
 int inkAmount(const int* percents, int entry, int fullScale) {
-  if (entry < kFirstGrayEntry) return blended(percents, entry) * fullScale / (kEntriesPerRange * 100);
+  if (entry < kFirstGrayEntry) return settingAt(percents, entry) * fullScale / (kEntriesPerRange * 100);
   const int gray = entry - kFirstGrayEntry, neutrals = percents[IMG_SELECTIVE_NEUTRALS];
   const int sum = gray <= 128 ? (128 - gray) * percents[IMG_SELECTIVE_BLACKS] + gray * neutrals
                               : (gray - 128) * percents[IMG_SELECTIVE_WHITES] + (255 - gray) * neutrals;
@@ -185,7 +185,7 @@ ZEB_HOT_LOOP void correctRow(std::span<uint8_t> out, std::span<const uint8_t> in
 int IMGSelectiveColorRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
                           IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
   const auto* table = static_cast<const Inks*>(effect->table1);
-  const bool isRelative = effect->effectWords[kModeWord] != IMG_SELECTIVE_ABSOLUTE;
+  const bool isRelative = effect->effectWords[kMode] != IMG_SELECTIVE_ABSOLUTE;
   return forEachColorRow(
       {dst, dstStride, src, srcStride, *band, *effect}, effect->imageType, progress,
       [&]<class Sample, int Planes>(auto out, auto in) { correctRow<Sample, Planes>(out, in, table, isRelative); });
@@ -218,7 +218,7 @@ IMGMAPPARAMS* IMGSelectiveColorPrep(unsigned imageType, int cyan[], int magenta[
   }
   return prepareHlsEffect(imageType, IMGSelectiveColorRows, [&](PreparedEffect& effect) {
     if (!effect.refuseUnless(hasSettings)) return;
-    effect.effectWords[kModeWord] = mode;
+    effect.effectWords[kMode] = mode;
     const int fullScale = has16BitSamples(imageType) ? kFullScale<uint16_t> : kFullScale<uint8_t>;
     const std::span table = makeTable<Inks>(effect.table1, kFirstGrayEntry + 256);
     for (int entry = 0; entry < std::ssize(table); ++entry) {

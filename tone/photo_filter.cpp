@@ -5,6 +5,7 @@
 
 #include "engine/routines.h"
 #include "engine/tile_group.h"
+#include "tone/inks.h"
 #include "tone/lab.h"
 #include "tone/lens.h"
 #include "tone/pixel_batch.h"
@@ -103,9 +104,9 @@ int filterThroughRgb(const Block& pixels, unsigned type, const PHOTOFILTERPARAMS
   forEachLensRow(rgb, [&](std::span<uint8_t> row) { filterRow(row, params.adaptation); });
   if (!convertBlock(band.colorContext, rgb, R_IMG_RGB, filtered, type)) return IMG_ERR_FAILED;
 
-  constexpr int kBlackPlane = 3, kLightnessPlane = 0;
+  constexpr int kLightness = 0;
   if (params.filter.preserveLuminosity && type != R_IMG_GRAY) {
-    copyPlane(pixels, filtered, type == R_IMG_CMYK ? kBlackPlane : kLightnessPlane);
+    copyPlane(pixels, filtered, type == R_IMG_CMYK ? kBlack : kLightness);
   }
   copySource({pixels, filtered});
   return IMG_OK;

@@ -12,6 +12,9 @@
 
 namespace zeb {
 
+/// A pixel of any type with byte samples.
+using PixelBytes = std::array<uint8_t, 4>;
+
 inline constexpr int kBatchSize = 256;
 
 /// One value for each pixel of a batch.

@@ -13,7 +13,7 @@
 namespace zeb {
 namespace {
 
-enum Word { kToleranceSquaredWord = 1, kSkipNeutralWord = 6, kDirectWord = 7 };
+enum Word { kToleranceSquared = 1, kSkipNeutral = 6, kDirect = 7 };
 
 constexpr bool isTolerance(int value) { return value >= 0 && value <= 100; }
 
@@ -143,12 +143,12 @@ int IMGReplaceColorsImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* p
   const unsigned type = RIPGetImageType(run->srcImage);
   if (!hasByteSamples(type)) return IMG_ERR_IMAGE_TYPE;
   const int32_t* words = effect->effectWords;
-  const bool byHue = words[kToleranceSquaredWord] != 0, isDirect = words[kDirectWord] != 0;
+  const bool byHue = words[kToleranceSquared] != 0, isDirect = words[kDirect] != 0;
   CLR_COLORSPEC from = effect->color2, to = effect->color1;
   if (!resolve(from, run->srcImage, byHue) || !resolve(to, run->srcImage, !isDirect)) return IMG_ERR_UNSUPPORTED;
 
   Replacement replacement{.reference = IMGReplaceColorsReference(from, workingType(type, byHue),
-                                                                 words[kToleranceSquaredWord], words[kSkipNeutralWord]),
+                                                                 words[kToleranceSquared], words[kSkipNeutral]),
                           .isDirect = isDirect};
   if (!RIPGetPixelFromColorSpec(to, workingType(type, !isDirect), replacement.target.data())) return IMG_ERR_FAILED;
 
@@ -192,9 +192,9 @@ IMGMAPPARAMS* IMGReplaceColorsPrep(unsigned imageType, CLR_COLORSPEC from, CLR_C
   if (tolerance == 0) direct = 1;
   if (!IMGReplaceColorsPrepareColors(imageType, &from, &to, tolerance, direct != 0, context)) return nullptr;
   return prepare(IMG_EFFECT_NONE, imageType, [&](PreparedEffect& effect) {
-    effect.effectWords[kToleranceSquaredWord] = tolerance * tolerance;
-    effect.effectWords[kSkipNeutralWord] = skipNeutral;
-    effect.effectWords[kDirectWord] = direct;
+    effect.effectWords[kToleranceSquared] = tolerance * tolerance;
+    effect.effectWords[kSkipNeutral] = skipNeutral;
+    effect.effectWords[kDirect] = direct;
     effect.color1 = to;
     effect.color2 = from;
     effect.imageProc = IMGReplaceColorsImage;

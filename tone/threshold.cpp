@@ -3,6 +3,7 @@
 #include <zebimg/effects/tone.h>
 #include <zebplatform/support/hot_loop.h>
 
+#include "tone/inks.h"
 #include "tone/xlate.h"
 
 namespace zeb {
@@ -49,8 +50,8 @@ uint16_t measureOf(const Sample* pixel) {
   } else if constexpr (Planes == 3) {
     return hundredfoldLuminance(toByte(pixel[kRed]), toByte(pixel[kGreen]), toByte(pixel[kBlue])) / 100;
   } else {
-    const auto light = [&](int ink) { return saturate(255 - pixel[ink] - pixel[3]); };
-    return 255 - hundredfoldLuminance(light(0), light(1), light(2)) / 100;
+    const auto [blue, green, red] = bgrOfInks<Sample>({pixel[kCyan], pixel[kMagenta], pixel[kYellow], pixel[kBlack]});
+    return 255 - hundredfoldLuminance(red, green, blue) / 100;
   }
 }
 
