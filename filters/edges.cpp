@@ -12,11 +12,11 @@ namespace zeb {
 namespace {
 
 // Eight times the centre, less its neighbours.
-int16_t laplacian(const Window& w) { return 9 * w.centre - w.sum(); }
+int16_t laplacian(const Nine& w) { return 9 * w.centre - w.sum(); }
 
 ZEB_HOT_LOOP void IMGCnvEdgeDetectLine(const Line& line, const CNVPARAMS& params) {
   constexpr int16_t kStrongResponse = 160;
-  mapWindows(line, [sensitivity = params.level](const Window& w, uint8_t background) {
+  mapWindows(line, [sensitivity = params.level](const Nine& w, uint8_t background) {
     const auto response = static_cast<int16_t>(laplacian(w) * sensitivity);
     return saturate(static_cast<int16_t>(response + (response > kStrongResponse ? 255 - background : background)));
   });
@@ -27,13 +27,13 @@ template <class IsEdge>
 void drawInInk(const Line& line, const CNVPARAMS& params, IsEdge isEdge) {
   const uint8_t neighbourMask = params.imageType == R_IMG_LAB ? 255 : 0;
   const uint8_t ink = params.imageType == R_IMG_CMYK ? 255 : 0;
-  mapWindows(line, [=](const Window& w, uint8_t paper) -> uint8_t {
+  mapWindows(line, [=](const Nine& w, uint8_t paper) -> uint8_t {
     return isEdge(w) ? ink | (w.right & neighbourMask) : paper;
   });
 }
 
 // The length of the gradient, from its parts along the two diagonals.
-int gradientOf(const Window& w) {
+int gradientOf(const Nine& w) {
   const int16_t rising = w.left + w.lowerLeft + w.below - w.above - w.upperRight - w.right;
   const int16_t falling = w.left + w.upperLeft + w.above - w.below - w.lowerRight - w.right;
   return steppedRoot(rising * rising + falling * falling);
@@ -44,9 +44,9 @@ ZEB_HOT_LOOP void IMGCnvFindEdgesLine(const Line& line, const CNVPARAMS& params)
   constexpr int kUnitGain = 120;
   const int level = params.level;
   if (params.mode == IMG_FIND_EDGES_SOLID) {
-    return drawInInk(line, params, [=](const Window& w) { return 3 * gradientOf(w) > 255 - level; });
+    return drawInInk(line, params, [=](const Nine& w) { return 3 * gradientOf(w) > 255 - level; });
   }
-  mapWindows(line, [=](const Window& w, uint8_t paper) {
+  mapWindows(line, [=](const Nine& w, uint8_t paper) {
     return static_cast<uint16_t>(std::min(gradientOf(w) * level, 255 * kUnitGain)) / kUnitGain ^ paper;
   });
 }
@@ -56,8 +56,8 @@ ZEB_HOT_LOOP void IMGCnvContourLine(const Line& line, const CNVPARAMS& params) {
   // Inverted, the marked side is that of the samples up to the threshold, which the mask turns into the higher ones.
   const uint8_t mask = params.mode == IMG_CONTOUR_OUTSIDE ? 255 : 0;
   const auto threshold = static_cast<uint8_t>(params.level ^ mask);
-  drawInInk(line, params, [=](const Window& w) {
-    const Window marked = w.mapped([=](uint8_t sample) -> uint8_t { return (sample ^ mask) >= threshold; });
+  drawInInk(line, params, [=](const Nine& w) {
+    const Nine marked = w.mapped([=](uint8_t sample) -> uint8_t { return (sample ^ mask) >= threshold; });
     return laplacian(marked) > 0;
   });
 }

@@ -24,20 +24,20 @@ uint8_t meanOf(uint16_t sum) {
 }
 
 ZEB_HOT_LOOP void IMGCnvSmoothLine(const Line& line, const CNVPARAMS& params) {
-  mapWindows(line, [level = params.level](const Window& w) {
+  mapWindows(line, [level = params.level](const Nine& w) {
     return w.centre + percentOf(meanOf<10>(w.sum() + w.centre) - w.centre, level);
   });
 }
 
 ZEB_HOT_LOOP void IMGCnvSoftenLine(const Line& line, const CNVPARAMS& params) {
-  mapWindows(line, [level = params.level](const Window& w) {
+  mapWindows(line, [level = params.level](const Nine& w) {
     return w.centre + percentOf(meanOf<16>(w.sumOfCorners() + 2 * w.sumOfSides() + 4 * w.centre) - w.centre, level);
   });
 }
 
 // Of the four lines through the centre, the mean whose distance from the centre is best. Ties go to the earlier line.
 template <class IsBetter>
-uint8_t bestLineMean(const Window& w, IsBetter isBetter) {
+uint8_t bestLineMean(const Nine& w, IsBetter isBetter) {
   uint8_t best = meanOf<3>(w.upperLeft + w.centre + w.lowerRight);
   const auto consider = [&](uint8_t oneEnd, uint8_t otherEnd) {
     const uint8_t mean = meanOf<3>(oneEnd + w.centre + otherEnd);
@@ -50,13 +50,13 @@ uint8_t bestLineMean(const Window& w, IsBetter isBetter) {
 }
 
 ZEB_HOT_LOOP void IMGCnvDirectionalSmoothLine(const Line& line, const CNVPARAMS& params) {
-  mapWindows(line, [level = params.level](const Window& w) {
+  mapWindows(line, [level = params.level](const Nine& w) {
     return w.centre + percentOf(bestLineMean(w, std::less{}) - w.centre, level);
   });
 }
 
 ZEB_HOT_LOOP void IMGCnvDirectionalSharpenLine(const Line& line, const CNVPARAMS& params) {
-  mapWindows(line, [level = params.level](const Window& w) {
+  mapWindows(line, [level = params.level](const Nine& w) {
     return changedBy(w.centre, percentOf(w.centre - bestLineMean(w, std::greater{}), level));
   });
 }
@@ -64,7 +64,7 @@ ZEB_HOT_LOOP void IMGCnvDirectionalSharpenLine(const Line& line, const CNVPARAMS
 // A little more than a ninth. The results are defined with this factor.
 int roughNinth(int value) { return value * 114 >> 10; }
 
-int deviationOf(const Window& w, uint8_t mean) {
+int deviationOf(const Nine& w, uint8_t mean) {
   const auto square = [&](uint8_t sample) { return static_cast<uint16_t>((sample - mean) * (sample - mean)); };
   return steppedRoot(roughNinth(square(w.upperLeft) + square(w.above) + square(w.upperRight) + square(w.left) +
                                 square(w.centre) + square(w.right) + square(w.lowerLeft) + square(w.below) +
@@ -73,7 +73,7 @@ int deviationOf(const Window& w, uint8_t mean) {
 
 // The level is in 256ths. A deviation of 1 damps the detail away entirely, and so must one of 0.
 ZEB_HOT_LOOP void IMGCnvAdaptiveUnsharpLine(const Line& line, const CNVPARAMS& params) {
-  mapWindows(line, [level = params.level](const Window& w) {
+  mapWindows(line, [level = params.level](const Nine& w) {
     const auto mean = static_cast<uint8_t>(roughNinth(w.sum()));
     const int detail = w.centre - mean;
     const auto damping = static_cast<int>(detail / static_cast<float>(std::max(deviationOf(w, mean), 1)));
@@ -82,14 +82,14 @@ ZEB_HOT_LOOP void IMGCnvAdaptiveUnsharpLine(const Line& line, const CNVPARAMS& p
 }
 
 ZEB_HOT_LOOP void IMGCnvPsychedelicLine(const Line& line, const CNVPARAMS& params) {
-  mapWindows(line, [level = params.level](const Window& w, uint8_t meanWeight) {
+  mapWindows(line, [level = params.level](const Nine& w, uint8_t meanWeight) {
     return changedBy(w.centre, percentOf(meanWeight * meanOf<9>(w.sum()) - w.sum() + w.centre, level));
   });
 }
 
 void IMGCnvRemoveNoiseLine(const Line& line, const CNVPARAMS& params) {
-  medianOfNine(line.out, line.below, line.own, line.above, line.planes);
-  undoSmallChanges(line.out, line.own, params.level);
+  medianOfNine(line.out, line.window.row(-1), line.window.row(0), line.window.row(1), line.planes);
+  undoSmallChanges(line.out, line.window.row(0), params.level);
 }
 
 IMGMAPPARAMS* prepareLines(IMG_EFFECT kind, unsigned imageType, IMGCNVLINEPROC lineProc, int level) {

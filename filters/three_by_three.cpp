@@ -23,7 +23,7 @@ int IMGCnvRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, E
   fillPixels(planeValues.data(), group.dst.rect.width(), params.planeValue.data(), effect->planes);
 
   return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
-    params.lineProc({out, rows[y - 1], rows[y], rows[y + 1], planeValues.data(), effect->planes}, params);
+    params.lineProc({out, {rows, y, effect->planes}, planeValues.data(), effect->planes}, params);
   });
 }
 

@@ -13,10 +13,17 @@
 #include <type_traits>
 
 #include "engine/prepared.h"
+#include "engine/window.h"
 
 namespace zeb {
 
-struct Window {
+/// The samples of a window, read out by name.
+struct Nine {
+  static Nine of(const Window<1>& w) {
+    return {w.at(-1, 1), w.at(0, 1),   w.at(1, 1),  w.at(-1, 0), w.at(0, 0),
+            w.at(1, 0),  w.at(-1, -1), w.at(0, -1), w.at(1, -1)};
+  }
+
   uint8_t upperLeft, above, upperRight;
   uint8_t left, centre, right;
   uint8_t lowerLeft, below, lowerRight;
@@ -27,21 +34,16 @@ struct Window {
 
   /// The same window with each sample passed through `map`.
   template <class Map>
-  Window mapped(Map map) const {
+  Nine mapped(Map map) const {
     return {map(upperLeft), map(above),     map(upperRight), map(left),      map(centre),
             map(right),     map(lowerLeft), map(below),      map(lowerRight)};
   }
 };
 
-/// One row of work. The source rows start in the first output column, and one more pixel is readable at each end.
+/// One row of work.
 struct Line {
-  Window windowAt(std::ptrdiff_t i) const {
-    const std::ptrdiff_t left = i - planes, right = i + planes;
-    return {above[left], above[i], above[right], own[left], own[i], own[right], below[left], below[i], below[right]};
-  }
-
   std::span<uint8_t> out;
-  const uint8_t *below, *own, *above;
+  Window<1> window;            ///< That of the first sample.
   const uint8_t* planeValues;  ///< `CNVPARAMS::planeValue`, repeated along the row.
   int planes;
 };
@@ -63,12 +65,13 @@ CNVPARAMS& IMGCnvCreateParams(PreparedEffect& effect, IMGCNVLINEPROC lineProc, i
 /// The body of a line function: each output sample becomes `rule(window)` or `rule(window, planeValue)`.
 template <class Rule>
 void mapWindows(const Line& line, Rule rule) {
-  const auto loop = [rule](uint8_t* __restrict out, const Line in) {
+  const auto loop = [rule](uint8_t* __restrict out, Line in) {
     for (std::ptrdiff_t i = 0; i < std::ssize(in.out); ++i) {
-      if constexpr (std::is_invocable_v<Rule, Window>) {
-        out[i] = rule(in.windowAt(i));
+      in.window.moveTo(i);
+      if constexpr (std::is_invocable_v<Rule, Nine>) {
+        out[i] = rule(Nine::of(in.window));
       } else {
-        out[i] = rule(in.windowAt(i), in.planeValues[i]);
+        out[i] = rule(Nine::of(in.window), in.planeValues[i]);
       }
     }
   };
