@@ -139,7 +139,6 @@ LENSINFO::LENSINFO() : LENSFIELDS() {}
 LENSINFO::LENSINFO(const LENSINFO& other) noexcept : LENSFIELDS(other), style(copyOf(other.style)) {}
 LENSINFO::~LENSINFO() { delete style; }
 
-// NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the new style is made before the old one is deleted.
 LENSINFO& LENSINFO::operator=(const LENSINFO& other) noexcept {
   Tessaro::Style* const copy = copyOf(other.style);
   // Assigned to itself, a record must not lose its style for want of a copy.
