@@ -73,8 +73,8 @@ struct Arc {
     const auto last = std::min(count, static_cast<int64_t>(toPixel / step + nearSteps));
     // Leaping to the first one that matters rounds differently from turning there, so it is kept for long ways.
     constexpr int64_t kLeastLeap = 1 << 16;
-    auto done = static_cast<int64_t>(toPixel / step - nearSteps);
-    if (done < kLeastLeap) done = 0;
+    const auto first = static_cast<int64_t>(toPixel / step - nearSteps);
+    int64_t done = first < kLeastLeap ? 0 : first;
 
     const double from = start + static_cast<double>(done) * step;
     const double stepCosine = std::cos(step), stepSine = std::sin(step);
@@ -83,7 +83,7 @@ struct Arc {
       const double turnedSine = sine * stepCosine + cosine * stepSine;
       cosine = cosine * stepCosine - sine * stepSine;
       sine = turnedSine;
-      visit(cosine, sine);
+      if (done >= first) visit(cosine, sine);
     }
   }
 

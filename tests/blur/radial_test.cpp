@@ -177,7 +177,7 @@ TEST(RadialBlur, WithAlphaKeepsWhiteWhiteOnLongPaths) {
 TEST(RadialBlur, SpinsInStraightLinesAroundAFarCenter) {
   const Picture in = computed(R_IMG_GRAY, 8, 6, [](int x, int y, int) { return 30 * x + 4 * y; });
   const Picture columnMeans = computedLike(in, [](int x, int, int) { return 30 * x + 10; });
-  for (const int centreX : {-5000, 300000, INT_MIN}) {
+  for (const int centreX : {-5000, 40000, 300000, INT_MIN}) {
     const Setting blur{IMG_RADIAL_SPIN, 100, centreX, 3, 0};
     // A sample may round into the next column.
     const Picture plain = applied(blur.prepare(in.type), in);
