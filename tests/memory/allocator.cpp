@@ -1,9 +1,12 @@
 #include "tests/memory/allocator.h"
 
+#include <zebplatform/tasks.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <latch>
 #include <new>
 
 namespace {
@@ -20,6 +23,21 @@ void* allocate(size_t size) noexcept {
 void* allocateOrThrow(size_t size) {
   if (void* memory = allocate(size)) return memory;
   throw std::bad_alloc();
+}
+
+// A thread that is just starting allocates for the address sanitizer, which does not survive a failure. So the pool's
+// threads are all made to show themselves first.
+void awaitPoolThreads() {
+  static int running = 1;
+  const int count = MTGetCPUCount();
+  if (count <= running) return;
+  std::latch allStarted(count);
+  const auto meet = [](const MTTASKFNDATA* task) -> int {
+    static_cast<std::latch*>(task->taskData)->arrive_and_wait();
+    return MT_DONE;
+  };
+  MTRunTasks(count, meet, &allStarted, nullptr, 0, nullptr, 0);
+  running = count;
 }
 
 }  // namespace
@@ -45,6 +63,7 @@ void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free
 namespace test {
 
 bool withFailingAllocation(long index, const std::function<void()>& work) {
+  awaitPoolThreads();
   allocationsToGo = index;
   work();
   return allocationsToGo.exchange(-1) < 0;
