@@ -1,5 +1,6 @@
 // Tiles: their memory, which comes with the first lock and stays until the image goes, and their single colour.
 
+#include <sys/mman.h>
 #include <zebplatform/support/block.h>
 
 #include <algorithm>
@@ -20,13 +21,24 @@ void paint(const RIPTILE& tile, const Pixel& color) {
   }
 }
 
+// Asks for all of a buffer's pages at once, which is much quicker than a fault for each. It is only a hint.
+void prefault([[maybe_unused]] uint8_t* memory, [[maybe_unused]] size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr size_t kPage = 4096;
+  void* firstPage = memory;
+  if (std::align(kPage, kPage, firstPage, size)) madvise(firstPage, size / kPage * kPage, MADV_POPULATE_WRITE);
+#endif
+}
+
 void provideMemory(RIPTILE& tile) {
   RIPTILESTATE& state = *tile.state;
   if (state.hasMemory) return;
   const std::lock_guard lock(state.allocation);
   if (state.hasMemory) return;
-  state.memory = std::make_unique_for_overwrite<uint8_t[]>(size_t(tile.bytesPerLine) * tile.rect().height());
+  const size_t size = size_t(tile.bytesPerLine) * tile.rect().height();
+  state.memory = std::make_unique_for_overwrite<uint8_t[]>(size);
   tile.data = state.memory.get();
+  prefault(tile.data, size);
   paint(tile, state.color);
   state.hasMemory = true;
 }
