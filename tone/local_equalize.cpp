@@ -85,6 +85,14 @@ ZEB_HOT_LOOP std::array<uint16_t, kBatch> rankBatch(const Keys& keys, const Key*
   return greater;
 }
 
+ZEB_HOT_LOOP int32_t rankAlone(const Keys& keys, Key own, const tagRECT& window) {
+  uint16_t rank = 0;
+  for (int y = window.bottom; y <= window.top; ++y) {
+    for (const Key other : std::span(keys.at(window.left, y), window.width())) rank += other <= own;
+  }
+  return rank;
+}
+
 ZEB_HOT_LOOP int32_t sumOf(const int32_t* counts, size_t size) { return std::accumulate(counts, counts + size, 0); }
 
 class SlidingHistogram {
@@ -181,13 +189,17 @@ class IMGLocalHist {
  private:
   tagRECT windowAt(int x, int y) const { return params_.windowAt(x, y, keys_.frame); }
 
-  // Where the frame holds the window still, only the first rank of a batch is right.
+  // Where the frame holds the window still, pixels are ranked one by one.
   void rankByComparing(int y) {
     for (int x = rect_.left; x <= rect_.right;) {
       const tagRECT window = windowAt(x, y);
-      std::ranges::copy(rankBatch(keys_, keys_.at(x, y), window), &ranks_[x - rect_.left]);
-      const bool isCentered = x - window.left == params_.width / 2;
-      x += isCentered ? std::min(kBatch, keys_.frame.right - window.right + 1) : 1;
+      int32_t* rank = &ranks_[x - rect_.left];
+      if (x - window.left == params_.width / 2) {
+        std::ranges::copy(rankBatch(keys_, keys_.at(x, y), window), rank);
+        x += std::min(kBatch, keys_.frame.right - window.right + 1);
+      } else {
+        *rank = rankAlone(keys_, *keys_.at(x++, y), window);
+      }
     }
   }
 
