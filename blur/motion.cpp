@@ -6,8 +6,8 @@
 #include <cmath>
 #include <map>
 
+#include "arithmetic/basics.h"
 #include "blur/sampling.h"
-#include "engine/arithmetic.h"
 #include "engine/prepared.h"
 #include "engine/routines.h"
 #include "engine/tile_group.h"

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <memory>
 
+#include "arithmetic/basics.h"
 #include "blur/motion.h"
-#include "engine/arithmetic.h"
 #include "engine/tile_group.h"
 
 namespace zeb {

@@ -10,9 +10,9 @@
 #include <bit>
 #include <cstring>
 
+#include "arithmetic/basics.h"
 #include "blur/radial.h"
 #include "blur/sampling.h"
-#include "engine/arithmetic.h"
 #include "engine/tile_group.h"
 
 namespace zeb {

@@ -1,7 +1,7 @@
 // Points between pixels, for the blurs that follow a path.
 #pragma once
 
-#include "engine/subpixel.h"
+#include "arithmetic/subpixel.h"
 
 namespace zeb {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/arithmetic.h"
-#include "engine/hls.h"
+#include "arithmetic/basics.h"
+#include "arithmetic/hls.h"
 #include "engine/routines.h"
 
 namespace zeb {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/arithmetic.h"
+#include "arithmetic/basics.h"
 
 namespace zeb {
 

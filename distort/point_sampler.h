@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "engine/subpixel.h"
+#include "arithmetic/subpixel.h"
 #include "engine/tile_reader.h"
 
 namespace zeb {

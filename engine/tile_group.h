@@ -35,6 +35,26 @@ struct TileGroup {
   ConstBlock src;
 };
 
+/// A row worker is written as a function of its group, its band's run record, its progress and the prepared record:
+///
+///     int work(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect);
+///
+/// and its alpha form with the alpha group after the colour group. The slot that a Prep installs is made from it by
+/// one line, under the worker's own name: `constexpr IMGROWPROC IMGDeinterlaceRows = rowWorker<deinterlace>;`.
+template <auto Work>
+int rowWorker(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band, IMGPROGRESS* progress,
+              IMGMAPPARAMS* effect) {
+  return Work(TileGroup(dst, dstStride, src, srcStride, *band, *effect), *band, progress, *effect);
+}
+
+template <auto Work>
+int rowAlphaWorker(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, uint8_t* dstAlpha,
+                   int dstAlphaStride, const uint8_t* srcAlpha, int srcAlphaStride, EFFECT_DATA* band,
+                   IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
+  const TileGroup color(dst, dstStride, src, srcStride, *band, *effect);
+  return Work(color, color.alpha(dstAlpha, dstAlphaStride, srcAlpha, srcAlphaStride), *band, progress, *effect);
+}
+
 /// Calls `work(y, row)` for each row of a block from the bottom up, reporting as it goes.
 /// Answers `IMG_OK` or `IMG_CANCELLED`.
 template <class Work>

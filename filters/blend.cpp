@@ -2,7 +2,7 @@
 
 #include <zebplatform/support/hot_loop.h>
 
-#include "engine/median.h"
+#include "arithmetic/median.h"
 
 namespace zeb {
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/median.h"
+#include "arithmetic/median.h"
 #include "engine/padded_rows.h"
 #include "engine/tile_group.h"
 #include "filters/blend.h"

@@ -1,7 +1,7 @@
 // Median, and dust and scratch. The two smallest windows are sorting networks, which handle a whole vector of samples
 // at a time; the others are counted in histograms.
 
-#include "engine/median.h"
+#include "arithmetic/median.h"
 
 #include <zebplatform/support/hot_loop.h>
 

@@ -13,7 +13,7 @@
 #include <numbers>
 #include <utility>
 
-#include "engine/arithmetic.h"
+#include "arithmetic/basics.h"
 #include "filters/blend.h"
 
 namespace zeb {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/median.h"
+#include "arithmetic/median.h"
 #include "filters/blend.h"
 #include "filters/stepped_root.h"
 #include "filters/three_by_three.h"

@@ -12,8 +12,8 @@
 #include <span>
 #include <type_traits>
 
+#include "arithmetic/window.h"
 #include "engine/prepared.h"
-#include "engine/window.h"
 
 namespace zeb {
 

@@ -21,11 +21,9 @@ std::pair<int, int> neighbourLines(const tagRECT& block, int y) {
   return {first, y < block.top ? y + 1 : first};
 }
 
-int IMGDeinterlaceRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                       IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  const int field = effect->effectWords[kField] & 1;
-  const bool average = effect->effectWords[kMethod] == IMG_DEINTERLACE_AVERAGE;
+int deinterlace(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  const int field = effect.effectWords[kField] & 1;
+  const bool average = effect.effectWords[kMethod] == IMG_DEINTERLACE_AVERAGE;
 
   return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
     if ((y & 1) != field) return copy(out, group.sourceRow(y));
@@ -34,6 +32,8 @@ int IMGDeinterlaceRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcS
     mean(out, group.sourceRow(first).data(), group.sourceRow(second).data());
   });
 }
+
+constexpr IMGROWPROC IMGDeinterlaceRows = rowWorker<deinterlace>;
 
 void IMGDeinterlaceSourceRect(const tagRECT* wanted, const tagRECT* bounds, tagRECT* block, IMGMAPPARAMS*) {
   *block = grownWithin(*wanted, 0, 1, {wanted->left, bounds->top, wanted->right, bounds->bottom});

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "engine/arithmetic.h"
+#include "arithmetic/basics.h"
 
 namespace zeb {
 

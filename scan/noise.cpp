@@ -2,7 +2,7 @@
 
 #include <zebimg/effects/scan.h>
 
-#include "engine/median.h"
+#include "arithmetic/median.h"
 #include "engine/prepared.h"
 #include "scan/window.h"
 

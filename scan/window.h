@@ -6,9 +6,9 @@
 
 #include <cstddef>
 
-#include "engine/median.h"
+#include "arithmetic/median.h"
+#include "arithmetic/window.h"
 #include "engine/tile_group.h"
-#include "engine/window.h"
 
 namespace zeb {
 

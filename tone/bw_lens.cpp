@@ -7,8 +7,8 @@
 
 #include <cmath>
 
+#include "arithmetic/hls.h"
 #include "engine/bw_lens_params.h"
-#include "engine/hls.h"
 #include "tone/lens.h"
 #include "tone/pixel_batch.h"
 

@@ -3,7 +3,7 @@
 
 #include <zebplatform/support/block.h>
 
-#include "engine/hls.h"
+#include "arithmetic/hls.h"
 #include "tone/pixel_batch.h"
 
 namespace zeb {

@@ -1,6 +1,6 @@
 // Single colours to and from HLS, and the offsets between two of them, for hosts.
 
-#include "engine/hls.h"
+#include "arithmetic/hls.h"
 
 #include "tone/level_steps.h"
 

@@ -1,7 +1,7 @@
 // What the effects that work in HLS have in common: their three image types, and the steps of an HSL adjustment.
 #pragma once
 
-#include "engine/hls.h"
+#include "arithmetic/hls.h"
 #include "engine/prepared.h"
 #include "engine/tile_group.h"
 #include "tone/inks.h"

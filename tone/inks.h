@@ -1,7 +1,7 @@
 // CMYK pixels, and the colours that the adjustments take them for.
 #pragma once
 
-#include "engine/hls.h"
+#include "arithmetic/hls.h"
 
 namespace zeb {
 

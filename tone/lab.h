@@ -9,7 +9,7 @@
 #include <bit>
 #include <cmath>
 
-#include "engine/hls.h"
+#include "arithmetic/hls.h"
 
 namespace zeb {
 

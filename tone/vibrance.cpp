@@ -5,7 +5,7 @@
 
 #include <zebplatform/support/hot_loop.h>
 
-#include "engine/hls.h"
+#include "arithmetic/hls.h"
 #include "tone/lens.h"
 #include "tone/pixel_batch.h"
 

@@ -1,7 +1,7 @@
 // With each of a window's columns sorted, its median is the middle one of three: the largest of the columns' lows, the
 // middle of their middles and the smallest of their highs. That takes only minima and maxima, which vectorise.
 
-#include "engine/median.h"
+#include "arithmetic/median.h"
 
 #include <zebplatform/support/hot_loop.h>
 

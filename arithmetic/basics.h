@@ -1,4 +1,4 @@
-// Small arithmetic that several families need.
+// Small arithmetic that several families need: angles, and numbers cut into a range.
 #pragma once
 
 #include <algorithm>
