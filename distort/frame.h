@@ -24,6 +24,7 @@
 #include "distort/point_sampler.h"
 #include "distort/trig.h"
 #include "engine/destination_walk.h"
+#include "engine/named_words.h"
 #include "engine/prepared.h"
 #include "engine/tile_group.h"
 

@@ -28,26 +28,26 @@ int checkLights(std::span<const LIGHTSOURCETYPE> lights) {
   return IMG_OK;
 }
 
-int IMGLightingRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                    IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  const std::span<const LIGHTSOURCETYPE> lights = paramsOf<LIGHTINGFXPARAMS>(*effect).lights;
+int illuminate(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  const std::span<const LIGHTSOURCETYPE> lights = paramsOf<LIGHTINGFXPARAMS>(effect).lights;
   if (const int result = checkLights(lights); result != IMG_OK) return result;
 
   std::optional<LIGHTINGBUMPMAP> bumps;
   const int bumpSource = lights.empty() ? IMG_BUMP_NONE : lights.front().settings->bumpSource;
-  if (bumpSource != IMG_BUMP_NONE) bumps.emplace(group, band->srcBounds, bumpSource);
+  if (bumpSource != IMG_BUMP_NONE) bumps.emplace(group, band.srcBounds, bumpSource);
 
   for (int y = group.dst.rect.bottom; y <= group.dst.rect.top; ++y) std::ranges::fill(group.dst.row(y), 0);
   ProgressScope scope(progress, static_cast<int>(lights.size()));
   for (const LIGHTSOURCETYPE& light : lights) {
     const int result =
-        light.enabled ? IMGLightingApplyLight(light, group, *band, bumps ? &*bumps : nullptr, progress) : IMG_OK;
+        light.enabled ? IMGLightingApplyLight(light, group, band, bumps ? &*bumps : nullptr, progress) : IMG_OK;
     if (result != IMG_OK) return result;
     scope.advance();
   }
   return IMG_OK;
 }
+
+constexpr IMGROWPROC IMGLightingRows = rowWorker<illuminate>;
 
 void IMGLightingSourceRect(const tagRECT* wanted, const tagRECT* bounds, tagRECT* block, IMGMAPPARAMS*) {
   *block = grownWithin(*wanted, LIGHTINGBUMPMAP::kReach, LIGHTINGBUMPMAP::kReach, *bounds);

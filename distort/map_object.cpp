@@ -8,7 +8,9 @@
 namespace zeb {
 namespace {
 
-enum Word { kPercent = 1, kMode, kQuality, kCentreX, kCentreY, kSphereNearest };
+struct Words {
+  int32_t unused0, percent, mode, quality, centreX, centreY, sphereNearest, unused7;
+};
 
 int clampedPercent(int percent) { return std::clamp(percent, -100, 100); }
 
@@ -17,14 +19,12 @@ bool isMode(uint32_t mode) { return mode <= IMG_MAP_SPHERE; }
 Axis axisOf(uint32_t mode) { return mode == IMG_MAP_ROWS ? Axis::kRows : Axis::kColumns; }
 
 int IMGMapObjectImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
-  const int32_t* words = effect->effectWords;
-  if (!isMode(words[kMode])) return IMG_ERR_UNSUPPORTED;
-  const int percent = clampedPercent(words[kPercent]);
-  if (words[kMode] != IMG_MAP_SPHERE) {
-    return mapOntoCylinder(*run, progress, percent, axisOf(words[kMode]), words[kQuality]);
-  }
-  return mapOntoSphere(*run, progress, percent, pointAt(words[kCentreX], words[kCentreY]),
-                       words[kSphereNearest] == IMG_SAMPLE_BY_AREA);
+  const auto words = wordsOf<Words>(*effect);
+  if (!isMode(words.mode)) return IMG_ERR_UNSUPPORTED;
+  const int percent = clampedPercent(words.percent);
+  if (words.mode != IMG_MAP_SPHERE) return mapOntoCylinder(*run, progress, percent, axisOf(words.mode), words.quality);
+  return mapOntoSphere(*run, progress, percent, pointAt(words.centreX, words.centreY),
+                       words.sphereNearest == IMG_SAMPLE_BY_AREA);
 }
 
 void reset(MAPOBJECTWIREFRAME& wire) {
@@ -48,12 +48,8 @@ IMGMAPPARAMS* IMGMapObjectPrep(unsigned imageType, int percent, int centreX, int
   return prepareDistortion(kind, imageType, IMGMapObjectImage, [&](PreparedEffect& effect) {
     effect.refuseUnless(isSphere || (IMG_CYLINDER_NEAREST <= quality && quality <= IMG_CYLINDER_THREE_LINES));
     effect.srcRectProc = IMGSourceRectIdentity;
-    effect.effectWords[kMode] = isSphere ? IMG_MAP_SPHERE : mode == rowsValue ? IMG_MAP_ROWS : IMG_MAP_COLUMNS;
-    effect.effectWords[kPercent] = percent;
-    effect.effectWords[kQuality] = quality;
-    effect.effectWords[kCentreX] = centreX;
-    effect.effectWords[kCentreY] = centreY;
-    effect.effectWords[kSphereNearest] = sphereNearest;
+    const int32_t ourMode = isSphere ? IMG_MAP_SPHERE : mode == rowsValue ? IMG_MAP_ROWS : IMG_MAP_COLUMNS;
+    setWords(effect, Words{0, percent, ourMode, quality, centreX, centreY, sphereNearest});
   });
 }
 

@@ -6,7 +6,9 @@
 namespace zeb {
 namespace {
 
-enum Word { kAmount = 1, kCentreX, kCentreY };
+struct Words {
+  int32_t unused0, amount, centreX, centreY, unused4, unused5, unused6, unused7;
+};
 
 struct Pinch : Mapping {
   // From a point inside the ellipse to its source.
@@ -29,10 +31,10 @@ double strengthOf(double amount) { return std::abs(amount) / 100; }
 int IMGPinchTileGroup(const DistortedBlock& block, const Pinch& pinch) { return sampleByPoint(block, pinch); }
 
 int IMGPinchImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
-  const int32_t* words = effect->effectWords;
+  const auto words = wordsOf<Words>(*effect);
   const tagRECT& bounds = run->srcBounds;
-  const int amount = std::clamp(words[kAmount], -100, 100);
-  const Ellipse ellipse(centreIn(bounds, words[kCentreX], words[kCentreY]),
+  const int amount = std::clamp(words.amount, -100, 100);
+  const Ellipse ellipse(centreIn(bounds, words.centreX, words.centreY),
                         pointAt(bounds.width() / 2, bounds.height() / 2));
   return distort(*run, progress, Pinch{{}, ellipse, strengthOf(amount), amount >= 0}, IMGPinchTileGroup);
 }
@@ -44,9 +46,7 @@ using namespace zeb;
 
 IMGMAPPARAMS* IMGPinchPrep(unsigned imageType, int amount, int centreX, int centreY) {
   return prepareDistortion(IMG_EFFECT_PINCH, imageType, IMGPinchImage, [&](PreparedEffect& effect) {
-    effect.effectWords[kAmount] = amount;
-    effect.effectWords[kCentreX] = centreX;
-    effect.effectWords[kCentreY] = centreY;
+    setWords(effect, Words{0, amount, centreX, centreY});
   });
 }
 

@@ -6,7 +6,9 @@
 namespace zeb {
 namespace {
 
-enum Word { kPerpendicularAmplitude = 1, kPeriod, kAmplitude, kAngle, kQuality, kWaveForm, kPerpendicular };
+struct Words {
+  int32_t unused0, perpendicularAmplitude, period, amplitude, angle, quality, waveForm, perpendicular;
+};
 
 // Rounded as they are, these two are part of the result.
 constexpr double kHundredTurns = 628.318530718;
@@ -102,10 +104,10 @@ int IMGRippleTileGroup(const DistortedBlock& block, const Ripple& ripple) {
 }
 
 int IMGRippleImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
-  const int32_t* words = effect->effectWords;
-  const Settings settings{words[kPeriod], words[kAmplitude], words[kPerpendicularAmplitude], words[kAngle]};
-  Ripple ripple(settings.clamped(0), words[kWaveForm], words[kPerpendicular], run->srcBounds);
-  ripple.byArea = words[kQuality] == IMG_SAMPLE_BY_AREA;
+  const auto words = wordsOf<Words>(*effect);
+  const Settings settings{words.period, words.amplitude, words.perpendicularAmplitude, words.angle};
+  Ripple ripple(settings.clamped(0), words.waveForm, words.perpendicular, run->srcBounds);
+  ripple.byArea = words.quality == IMG_SAMPLE_BY_AREA;
   return distort(*run, progress, ripple, IMGRippleTileGroup);
 }
 
@@ -126,13 +128,7 @@ using namespace zeb;
 IMGMAPPARAMS* IMGRipplePrep(unsigned imageType, int perpendicular, int waveForm, int period, int amplitude,
                             int perpendicularAmplitude, int angle, int quality) {
   return prepareDistortion(IMG_EFFECT_RIPPLE, imageType, IMGRippleImage, [&](PreparedEffect& effect) {
-    effect.effectWords[kPerpendicular] = perpendicular;
-    effect.effectWords[kWaveForm] = waveForm;
-    effect.effectWords[kPeriod] = period;
-    effect.effectWords[kAmplitude] = amplitude;
-    effect.effectWords[kPerpendicularAmplitude] = perpendicularAmplitude;
-    effect.effectWords[kAngle] = angle;
-    effect.effectWords[kQuality] = quality;
+    setWords(effect, Words{0, perpendicularAmplitude, period, amplitude, angle, quality, waveForm, perpendicular});
   });
 }
 

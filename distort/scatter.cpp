@@ -7,13 +7,16 @@
 #include <array>
 #include <cstring>
 
+#include "engine/named_words.h"
 #include "engine/prepared.h"
 #include "engine/tile_group.h"
 
 namespace zeb {
 namespace {
 
-enum Word { kScatterX = 1, kScatterY = 2 };
+struct Words {
+  int32_t unused0, scatterX, scatterY, unused3, unused4, unused5, unused6, unused7;
+};
 
 constexpr int kMaxScatter = 1000;
 
@@ -70,27 +73,27 @@ void scatter(const TileGroup color, const TileGroup alpha, const Picker picker) 
   }
 }
 
-int IMGScatterRowsAlpha(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, uint8_t* dstAlpha,
-                        int dstAlphaStride, const uint8_t* srcAlpha, int srcAlphaStride, EFFECT_DATA* band,
-                        IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
+int scatterWithAlpha(const TileGroup& color, const TileGroup& alpha, const EFFECT_DATA& band, IMGPROGRESS* progress,
+                     IMGMAPPARAMS& effect) {
   IMGPROGRESSSTEP stepper = IMGProgressStepInit(progress, 1);
   if (!IMGProgressStep(stepper)) return IMG_CANCELLED;
 
-  const TileGroup color(dst, dstStride, src, srcStride, *band, *effect);
-  const TileGroup alpha = color.alpha(dstAlpha, dstAlphaStride, srcAlpha, srcAlphaStride);
-  const Picker picker{Offsets(effect->effectWords[kScatterX]), Offsets(effect->effectWords[kScatterY]), band->srcRegion,
-                      band->srcRect};
-  withPlanes(effect->planes, [&]<int Planes>() { scatter<Planes>(color, alpha, picker); });
+  const auto words = wordsOf<Words>(effect);
+  const Picker picker{Offsets(words.scatterX), Offsets(words.scatterY), band.srcRegion, band.srcRect};
+  withPlanes(effect.planes, [&]<int Planes>() { scatter<Planes>(color, alpha, picker); });
   return IMG_OK;
 }
 
-int IMGScatterRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                   IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  return IMGScatterRowsAlpha(dst, dstStride, src, srcStride, nullptr, 0, nullptr, 0, band, progress, effect);
+int scatterAlone(const TileGroup& color, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  return scatterWithAlpha(color, color.alpha(nullptr, 0, nullptr, 0), band, progress, effect);
 }
 
+constexpr IMGROWALPHAPROC IMGScatterRowsAlpha = rowAlphaWorker<scatterWithAlpha>;
+constexpr IMGROWPROC IMGScatterRows = rowWorker<scatterAlone>;
+
 void IMGScatterSourceRect(const tagRECT* wanted, const tagRECT* bounds, tagRECT* block, IMGMAPPARAMS* effect) {
-  *block = grownWithin(*wanted, effect->effectWords[kScatterX] / 2, effect->effectWords[kScatterY] / 2, *bounds);
+  const auto words = wordsOf<Words>(*effect);
+  *block = grownWithin(*wanted, words.scatterX / 2, words.scatterY / 2, *bounds);
 }
 
 }  // namespace
@@ -101,8 +104,7 @@ using namespace zeb;
 IMGMAPPARAMS* IMGScatterPrep(unsigned imageType, int scatterX, int scatterY) {
   return prepare(IMG_EFFECT_SCATTER, imageType, [&](PreparedEffect& effect) {
     effect.refuseUnless(hasByteSamples(imageType));
-    effect.effectWords[kScatterX] = std::clamp(scatterX, 1, kMaxScatter);
-    effect.effectWords[kScatterY] = std::clamp(scatterY, 1, kMaxScatter);
+    setWords(effect, Words{0, std::clamp(scatterX, 1, kMaxScatter), std::clamp(scatterY, 1, kMaxScatter)});
     effect.rowProc = IMGScatterRows;
     effect.rowAlphaProc = IMGScatterRowsAlpha;
     effect.srcRectProc = IMGScatterSourceRect;

@@ -6,7 +6,9 @@
 namespace zeb {
 namespace {
 
-enum Word { kAngle = 1, kCentreX, kCentreY, kQuality = 6 };
+struct Words {
+  int32_t unused0, angle, centreX, centreY, unused4, unused5, quality, unused7;
+};
 
 constexpr int kMaxAngle = 3959;
 
@@ -49,12 +51,12 @@ int IMGSwirlTileGroup(const DistortedBlock& block, const Swirl& swirl) {
 }
 
 int IMGSwirlImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
-  const int32_t* words = effect->effectWords;
+  const auto words = wordsOf<Words>(*effect);
   const tagRECT& bounds = run->srcBounds;
-  const Ellipse ellipse(centreIn(bounds, words[kCentreX], words[kCentreY]),
+  const Ellipse ellipse(centreIn(bounds, words.centreX, words.centreY),
                         pointAt((bounds.width() - 1) / 2, (bounds.height() - 1) / 2));
-  const double angle = -(std::clamp(words[kAngle], -kMaxAngle, kMaxAngle) * kRadiansPerDegree);
-  return distort(*run, progress, Swirl{{}, ellipse, angle, words[kQuality] == IMG_SAMPLE_BY_AREA}, IMGSwirlTileGroup);
+  const double angle = -(std::clamp(words.angle, -kMaxAngle, kMaxAngle) * kRadiansPerDegree);
+  return distort(*run, progress, Swirl{{}, ellipse, angle, words.quality == IMG_SAMPLE_BY_AREA}, IMGSwirlTileGroup);
 }
 
 }  // namespace
@@ -64,10 +66,7 @@ using namespace zeb;
 
 IMGMAPPARAMS* IMGSwirlPrep(unsigned imageType, int angle, int centreX, int centreY, int quality) {
   return prepareDistortion(IMG_EFFECT_SWIRL, imageType, IMGSwirlImage, [&](PreparedEffect& effect) {
-    effect.effectWords[kAngle] = angle;
-    effect.effectWords[kCentreX] = centreX;
-    effect.effectWords[kCentreY] = centreY;
-    effect.effectWords[kQuality] = quality;
+    setWords(effect, Words{0, angle, centreX, centreY, 0, 0, quality});
   });
 }
 

@@ -9,7 +9,9 @@
 namespace zeb {
 namespace {
 
-enum Word { kStyle, kWaves, kAmplitude, kDamping, kCentreX, kCentreY, kQuality };
+struct Words {
+  int32_t style, waves, amplitude, damping, centreX, centreY, quality, unused7;
+};
 
 bool isStyle(int style) { return IMG_ZIGZAG_DIAGONAL <= style && style <= IMG_ZIGZAG_TURN; }
 
@@ -109,9 +111,9 @@ const double* waveTableFor(const EFFECT_DATA& run, IMGMAPPARAMS& effect, Point c
   const size_t length = *require(waveTableLength(RIPUnionRRect(run.srcBounds, run.srcRect), centre));
   if (!effect.effectParams || paramsOf<WaveTable>(effect).length < length) {
     delete std::exchange(effect.effectParams, new WaveTable(length));
-    const int32_t* words = effect.effectWords;
-    IMGZigzagBuildWaveTable({words[kWaves], words[kAmplitude], words[kDamping], words[kStyle]},
-                            WavePlane(run.srcBounds).radius, {tableOf<double>(effect), length});
+    const auto words = wordsOf<Words>(effect);
+    IMGZigzagBuildWaveTable({words.waves, words.amplitude, words.damping, words.style}, WavePlane(run.srcBounds).radius,
+                            {tableOf<double>(effect), length});
   }
   return tableOf<double>(effect);
 }
@@ -126,16 +128,16 @@ int IMGZigzagTileGroup(const DistortedBlock& block, const ZigzagRun& zigzag) {
 }
 
 int IMGZigzagImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
-  const int32_t* words = effect->effectWords;
-  const Point centre = zigzagCentreIn(run->srcBounds, words[kCentreX], words[kCentreY]);
+  const auto words = wordsOf<Words>(*effect);
+  const Point centre = zigzagCentreIn(run->srcBounds, words.centreX, words.centreY);
   const WavePlane plane(run->srcBounds);
-  const ZigzagRun zigzag{.style = words[kStyle],
+  const ZigzagRun zigzag{.style = words.style,
                          .sway = {centre, plane.scale.reciprocal()},
                          .plane = plane,
                          .table = waveTableFor(*run, *effect, centre),
                          .lowEdges = bothHaveAlpha(*run) ? pointAt(run->srcRegion.left, run->srcRegion.bottom)
                                                          : Point{-HUGE_VAL, -HUGE_VAL},
-                         .byArea = words[kQuality] == IMG_SAMPLE_BY_AREA};
+                         .byArea = words.quality == IMG_SAMPLE_BY_AREA};
   return distort(*run, progress, zigzag, IMGZigzagTileGroup);
 }
 
@@ -184,13 +186,7 @@ IMGMAPPARAMS* IMGZigzagPrep(unsigned imageType, int waves, int amplitude, int da
                             int centreY, int quality) {
   return prepareDistortion(IMG_EFFECT_ZIGZAG, imageType, IMGZigzagImage, [&](PreparedEffect& effect) {
     effect.refuseUnless(isStyle(style));
-    effect.effectWords[kWaves] = waves;
-    effect.effectWords[kAmplitude] = amplitude;
-    effect.effectWords[kDamping] = damping;
-    effect.effectWords[kStyle] = style;
-    effect.effectWords[kCentreX] = centreX;
-    effect.effectWords[kCentreY] = centreY;
-    effect.effectWords[kQuality] = quality;
+    setWords(effect, Words{style, waves, amplitude, damping, centreX, centreY, quality});
   });
 }
 
