@@ -108,5 +108,6 @@ IMGMAPPARAMS* IMGScatterPrep(unsigned imageType, int scatterX, int scatterY) {
     effect.rowProc = IMGScatterRows;
     effect.rowAlphaProc = IMGScatterRowsAlpha;
     effect.srcRectProc = IMGScatterSourceRect;
+    effect.traits.dependsOnSplit = true;
   });
 }

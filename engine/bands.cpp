@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "engine/destination_walk.h"
+#include "engine/plan.h"
 #include "engine/prepared.h"
 #include "engine/tile_reader.h"
 
@@ -24,7 +25,8 @@ tagRECT blockFor(const tagRECT& wanted, const EFFECT_DATA& run, IMGMAPPARAMS& ef
 // One band's own copy of the prepared record, and its access to the source.
 class BandCopy final : public IMGMAPPARAMS {
  public:
-  BandCopy(const IMGMAPPARAMS& effect, _RIMAGE* source) : IMGMAPPARAMS(effect), source_(source), reader_(source) {}
+  BandCopy(const IMGMAPPARAMS& effect, const RunPlan& plan, _RIMAGE* source)
+      : IMGMAPPARAMS(effect), plan(plan), source_(source), reader_(source) {}
   ~BandCopy() override {
     std::free(srcBlock);
     std::free(srcAlphaBlock);
@@ -53,6 +55,8 @@ class BandCopy final : public IMGMAPPARAMS {
     return block;
   }
 
+  const RunPlan& plan;
+
  private:
   static Block scratch(uint8_t*& buffer, int32_t& capacity, const tagRECT& rect, int pixelBytes) {
     const int64_t stride = paddedStride(int64_t{rect.width()} * pixelBytes);
@@ -74,9 +78,7 @@ class BandCopy final : public IMGMAPPARAMS {
 // Computes one group, given in source coordinates. `dstAlpha` may be null.
 int IMGDoTile(const Block& dst, const Block& dstAlpha, const EFFECT_DATA& band, BandCopy& effect,
               IMGPROGRESS* progress) {
-  // Emboss shows the outline of the source's alpha even where the destination has none.
-  const bool withAlpha =
-      dstAlpha || (effect.kind == IMG_EFFECT_EMBOSS && effect.rowAlphaProc && RIPGetAlpha(band.srcImage));
+  const bool withAlpha = dstAlpha || effect.plan.alphaFromSource;
   if (withAlpha ? !effect.rowAlphaProc : !effect.rowProc) return IMG_ERR_UNSUPPORTED;
 
   EFFECT_DATA group = band;
@@ -85,7 +87,7 @@ int IMGDoTile(const Block& dst, const Block& dstAlpha, const EFFECT_DATA& band, 
   group.srcRect = blockFor(dst.rect, band, effect);
   if (!group.srcRect.contains(dst.rect)) return IMG_ERR_UNSUPPORTED;
 
-  // Only an effect that reads nothing but the pixel itself still has its destination for a source here.
+  // Only an effect that reads nothing but the pixel itself is left without a copy of the source in place.
   const bool isOwnSource = band.srcImage == band.dstImage;
   const ConstBlock src = isOwnSource ? ConstBlock(dst) : effect.fetch(group.srcRect);
   if (!withAlpha) return effect.rowProc(dst.data, dst.stride, src.data, src.stride, &group, progress, &effect);
@@ -95,19 +97,11 @@ int IMGDoTile(const Block& dst, const Block& dstAlpha, const EFFECT_DATA& band, 
                              srcAlpha.stride, &group, progress, &effect);
 }
 
-int doBand(const EFFECT_DATA& band, const IMGMAPPARAMS& effect, bool withAlpha, IMGPROGRESS* progress) {
-  BandCopy copy(effect, band.srcImage);
+int doBand(const EFFECT_DATA& band, const RunPlan& plan, IMGMAPPARAMS& effect, bool withAlpha, IMGPROGRESS* progress) {
+  BandCopy copy(effect, plan, band.srcImage);
   return walkDestination(band, withAlpha, progress, [&](const Block& color, const Block& alpha) {
     return IMGDoTile(color, alpha, band, copy, progress);
   });
-}
-
-int IMGDoBandTiles(const EFFECT_DATA& band, const IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
-  return doBand(band, effect, false, progress);
-}
-
-int IMGDoBandTilesAlpha(const EFFECT_DATA& band, const IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
-  return doBand(band, effect, true, progress);
 }
 
 // Passes a tile's one colour through the effect as a single pixel.
@@ -120,8 +114,18 @@ int recolorTile(RIPTILE& tile, CLR_COLORSPEC color, const EFFECT_DATA& band, Ban
   return isStored ? IMG_OK : IMG_ERR_FAILED;
 }
 
-int IMGDoBandTilesInPlace(const EFFECT_DATA& band, const IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
-  BandCopy copy(effect, band.srcImage);
+}  // namespace
+
+int IMGDoBandTiles(const EFFECT_DATA& band, const RunPlan& plan, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
+  return doBand(band, plan, effect, false, progress);
+}
+
+int IMGDoBandTilesAlpha(const EFFECT_DATA& band, const RunPlan& plan, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
+  return doBand(band, plan, effect, true, progress);
+}
+
+int IMGDoBandTilesInPlace(const EFFECT_DATA& band, const RunPlan& plan, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
+  BandCopy copy(effect, plan, band.srcImage);
   TileWalk walk(band.dstImage, band.dstRect, RIP_WALK_WRITE_OR_COLOR);
   return forEachGroup(walk, progress, [&](const Block& group) {
     CLR_COLORSPEC color;
@@ -130,27 +134,20 @@ int IMGDoBandTilesInPlace(const EFFECT_DATA& band, const IMGMAPPARAMS& effect, I
   });
 }
 
-using BandRunner = int (*)(const EFFECT_DATA& band, const IMGMAPPARAMS& effect, IMGPROGRESS* progress);
-
-BandRunner runnerFor(const EFFECT_DATA& run, const IMGMAPPARAMS& effect) {
-  if (bothHaveAlpha(run)) return IMGDoBandTilesAlpha;
-  const bool takesTileColors = run.srcImage == run.dstImage && traitsOf(effect).reach == Reach::kOwnPixel;
-  return takesTileColors ? IMGDoBandTilesInPlace : IMGDoBandTiles;
+int runWholeImage(const EFFECT_DATA& band, const RunPlan& plan, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
+  EFFECT_DATA own = band;
+  if (plan.bands <= 1) return plan.imageProc(&own, &effect, progress);
+  BandCopy copy(effect, plan, band.srcImage);
+  return plan.imageProc(&own, &copy, progress);
 }
 
-bool staysOnOneBand(const IMGMAPPARAMS& effect) {
-  constexpr uint32_t kKinds[] = {IMG_EFFECT_SMOOTH, IMG_EFFECT_DUST_SCRATCH, IMG_EFFECT_MAXIMUM, IMG_EFFECT_MEDIAN,
-                                 IMG_EFFECT_MINIMUM};
-  return effect.imageAlphaProc || std::ranges::count(kKinds, effect.kind) > 0;
-}
+namespace {
 
 struct IMGBANDJOB {
-  const IMGMAPPARAMS* params;
+  IMGMAPPARAMS* params;
   const EFFECT_DATA* run;
   const IMGPROGRESS* progress;
-  BandRunner runner;
-  int32_t maxBands;
-  int32_t bandHint;
+  const RunPlan* plan;
 };
 
 int taskResultOf(int result) {
@@ -177,13 +174,14 @@ int IMGBandTask(const MTTASKFNDATA* task) {
   MTRandomState() = task->taskIndex + 1;
 
   EFFECT_DATA band = run;
-  RIPGetBand(task->taskIndex, task->taskCount, job.maxBands, job.bandHint, band.dstRect, run.dstRect, run.dstImage);
+  const RunPlan& plan = *job.plan;
+  RIPGetBand(task->taskIndex, task->taskCount, plan.maxBands, plan.bandHint, band.dstRect, run.dstRect, run.dstImage);
   band.srcRect =
       RIPOffsetRRect(band.dstRect, run.srcRect.left - run.dstRect.left, run.srcRect.bottom - run.dstRect.bottom);
 
   IMGPROGRESS progress{task->progressCallback, task->progressUserData, job.progress ? job.progress->ticks : 0};
-  const int result =
-      guard<int>(IMG_ERR_MEMORY, [&] { return job.runner(band, *job.params, job.progress ? &progress : nullptr); });
+  const int result = guard<int>(
+      IMG_ERR_MEMORY, [&] { return plan.runner(band, plan, *job.params, job.progress ? &progress : nullptr); });
   if (result != IMG_OK) MTAbortTasks(task);
   return taskResultOf(result);
 }
@@ -192,14 +190,10 @@ int IMGBandTask(const MTTASKFNDATA* task) {
 
 tagRECT sourceReadByBands(const EFFECT_DATA& run, IMGMAPPARAMS& effect) { return blockFor(run.srcRect, run, effect); }
 
-int runBands(const EFFECT_DATA& run, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
-  IMGBANDJOB job{&effect, &run, progress, runnerFor(run, effect), 0, 0};
-  const int cpuCount = MTGetCPUCount();
-  job.maxBands = RIPGetMaxBands(&job.bandHint, cpuCount, run.dstRect, run.dstImage);
-  const int bands = std::min(cpuCount, job.maxBands);
-  if (bands <= 1 || staysOnOneBand(effect)) return job.runner(run, effect, progress);
-
-  return runResultOf(MTRunTasks(bands, IMGBandTask, &job, progress ? progress->callback : nullptr,
+int runPlanned(const EFFECT_DATA& run, const RunPlan& plan, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
+  if (plan.bands <= 1) return plan.runner(run, plan, effect, progress);
+  IMGBANDJOB job{&effect, &run, progress, &plan};
+  return runResultOf(MTRunTasks(plan.bands, IMGBandTask, &job, progress ? progress->callback : nullptr,
                                 progress ? progress->userData : 0, nullptr, 0));
 }
 

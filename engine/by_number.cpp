@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "engine/effect_table.h"
-#include "engine/opencl_route.h"
 #include "engine/prepared.h"
 #include "engine/routines.h"
 #include "engine/run.h"
@@ -113,7 +112,7 @@ int IMGApply(int effect, void*, IMGMAPPARAMS* prepared, _RIMAGE* src, const tagR
   return guard(false, [&] {
     if (paletteCapable && RIPGetImageType(src) == R_IMG_PALETTED)
       return runOnPalette(run, fill, prepared, progress) == IMG_OK;
-    if (effect == IMG_EFFECT_BW_LENS && tryBWLensOnOpenCL(run, *prepared)) return true;
+    if (const AcceleratedRoute route = traitsOf(*prepared).accelerated; route && route(run, *prepared)) return true;
     return IMGDoImageEx(&run, prepared, progress) == IMG_OK;
   });
 }

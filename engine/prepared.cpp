@@ -2,6 +2,8 @@
 
 #include "engine/prepared.h"
 
+#include <algorithm>
+
 using namespace zeb;
 
 EFFECTPARAMS::~EFFECTPARAMS() = default;
@@ -40,14 +42,39 @@ int refuseRows(uint8_t*, int, const uint8_t*, int, EFFECT_DATA*, IMGPROGRESS*, I
   return IMG_ERR_UNSUPPORTED;
 }
 
-EffectTraits traitsOf(const IMGMAPPARAMS& effect) {
-  const auto* prepared = dynamic_cast<const PreparedEffect*>(&effect);
-  EffectTraits traits = prepared ? prepared->traits : EffectTraits{};
-  if (!effect.imageProc && effect.srcRectProc == IMGSourceRectIdentity && traits.reach == Reach::kSurroundings) {
+namespace {
+
+// What a record that a host put together is taken to be: it has only its kind to say what it is.
+EffectTraits traitsOfKind(unsigned kind) {
+  constexpr uint32_t kOneBandKinds[] = {IMG_EFFECT_SMOOTH, IMG_EFFECT_DUST_SCRATCH, IMG_EFFECT_MAXIMUM,
+                                        IMG_EFFECT_MEDIAN, IMG_EFFECT_MINIMUM};
+  EffectTraits traits;
+  if (std::ranges::count(kOneBandKinds, kind) > 0) traits.split = Split::kOneBand;
+  traits.alphaFromSource = kind == IMG_EFFECT_EMBOSS;
+  return traits;
+}
+
+EffectTraits settled(EffectTraits traits, const IMGMAPPARAMS& effect) {
+  const bool hasWholeImageFunction = effect.isChain == 1 || effect.imageProc || effect.imageAlphaProc;
+  if (!traits.split) traits.split = hasWholeImageFunction ? Split::kOneBand : Split::kBands;
+  if (!hasWholeImageFunction && effect.srcRectProc == IMGSourceRectIdentity && traits.reach == Reach::kSurroundings) {
     traits.reach = Reach::kOwnPixel;
   }
   if (effect.rowProc == refuseRows) traits.refusal = IMG_ERR_UNSUPPORTED;
   return traits;
+}
+
+}  // namespace
+
+void settleTraits(PreparedEffect& effect) {
+  effect.traits = settled(effect.traits, effect);
+  effect.traitsAreDeclared = true;
+}
+
+EffectTraits traitsOf(const IMGMAPPARAMS& effect) {
+  const auto* prepared = dynamic_cast<const PreparedEffect*>(&effect);
+  if (prepared && prepared->traitsAreDeclared) return prepared->traits;
+  return settled(traitsOfKind(effect.kind), effect);
 }
 
 }  // namespace zeb

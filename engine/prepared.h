@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -18,20 +19,40 @@ namespace zeb {
 enum class Reach {
   /// Other pixels than the one it computes. In place, it is given a copy as its source.
   kSurroundings,
-  /// Only the pixel that it computes: in place it needs no copy, and a tile of one colour is computed as one pixel.
-  /// A row worker says this by installing `IMGSourceRectIdentity`.
+  /// Only the pixel that it computes: in place it needs no copy, and a tile of one colour is computed as one pixel
+  /// unless the effect depends on chance. A row worker that installs `IMGSourceRectIdentity` is taken to say this.
   kOwnPixel,
-  /// Only the pixel that it computes, but equal pixels need not come out equal.
-  kOwnPixelAndChance,
   /// The images as a whole. Its rectangles are not paired, and it looks after a run in place itself.
   kWholeImages,
 };
 
-/// What the engine needs to know of an effect beyond the public record.
+/// How a run of the effect may be cut among threads.
+enum class Split {
+  /// One band, on the calling thread.
+  kOneBand,
+  /// Bands on the task runner, one per processor at most. A whole-image function is then called once per band, with
+  /// the band's destination rectangle, the source rectangle moved with it and the rest of the run record whole; it
+  /// reports through the band's progress record, and keeps its working state per call.
+  kBands,
+};
+
+/// A faster way to do a run than the processor's, which the engine tries first when the effect is run by number.
+/// False, with nothing written, when it cannot do this run.
+using AcceleratedRoute = bool (*)(const EFFECT_DATA& run, const IMGMAPPARAMS& effect);
+
+/// What the engine needs to know of an effect beyond the public record. A Prep states it once, in its record's
+/// `traits`; for a record that a host put together, the engine works it out from the kind and the slots.
 struct EffectTraits {
   int refusal = IMG_OK;  ///< If set, every run answers this and does nothing.
   Reach reach = Reach::kSurroundings;
+  /// Its bytes depend on the split into bands, so that equal pixels need not come out equal.
+  bool dependsOnSplit = false;
   bool takesAnyDestinationType = false;
+  /// Left unset, row workers run in bands and a whole-image function runs once.
+  std::optional<Split> split;
+  /// The row worker with alpha serves whenever the source has alpha, also where the destination has none.
+  bool alphaFromSource = false;
+  AcceleratedRoute accelerated = nullptr;
 };
 
 struct PreparedEffect final : IMGMAPPARAMS {
@@ -52,7 +73,12 @@ struct PreparedEffect final : IMGMAPPARAMS {
   }
 
   EffectTraits traits;
+  /// Whether a Prep made the record, so that `traits` are its own word rather than the host's silence.
+  bool traitsAreDeclared = false;
 };
+
+/// Settles what a Prep left unset in its traits, once the slots are filled.
+void settleTraits(PreparedEffect& effect);
 
 using EffectHandle = std::unique_ptr<IMGMAPPARAMS>;
 
@@ -62,6 +88,7 @@ IMGMAPPARAMS* prepare(unsigned kind, unsigned imageType, Fill&& fill) noexcept {
   return guard<IMGMAPPARAMS*>(nullptr, [&] {
     auto effect = std::make_unique<PreparedEffect>(kind, imageType);
     fill(*effect);
+    settleTraits(*effect);
     return effect.release();
   });
 }
@@ -88,7 +115,7 @@ Data* tableOf(const IMGMAPPARAMS& effect) {
 /// The row worker that stands for a refusal in a record that the host made, which has no traits of its own.
 int refuseRows(uint8_t*, int, const uint8_t*, int, EFFECT_DATA*, IMGPROGRESS*, IMGMAPPARAMS*);
 
-/// The traits of any record, also of one that a host put together.
+/// The traits of any record, also of one that a host put together, with nothing left unset.
 EffectTraits traitsOf(const IMGMAPPARAMS& effect);
 
 /// RGB, CMYK, grey, paletted, Lab and mask.

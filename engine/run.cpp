@@ -5,8 +5,11 @@
 
 #include <zebplatform/random.h>
 
+#include <algorithm>
+
 #include "engine/bands.h"
 #include "engine/chain.h"
+#include "engine/destination_walk.h"
 #include "engine/prepared.h"
 
 namespace zeb {
@@ -31,36 +34,72 @@ bool needsCopyOfSource(const EFFECT_DATA& run, Reach reach) {
   return run.dstImage == run.srcImage && (reach == Reach::kSurroundings || run.srcRect != run.dstRect);
 }
 
-int runEffect(EFFECT_DATA run, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
+// Whether the row workers see the destination as their source, and take a tile of one colour as one pixel.
+bool takesTileColors(const EFFECT_DATA& run, const RunPlan& plan, const EffectTraits& traits) {
+  const bool readsDestination = run.srcImage == run.dstImage && !plan.copiesSource;
+  return readsDestination && traits.reach == Reach::kOwnPixel && !traits.dependsOnSplit;
+}
+
+RunPlan answering(int code) { return {.answer = code}; }
+
+void planBands(RunPlan& plan, const EFFECT_DATA& run, const EffectTraits& traits) {
+  const int cpuCount = MTGetCPUCount();
+  plan.maxBands = RIPGetMaxBands(&plan.bandHint, cpuCount, run.dstRect, run.dstImage);
+  plan.bands = traits.split == Split::kBands ? std::max(1, std::min(cpuCount, plan.maxBands)) : 1;
+}
+
+// Refuses what cannot be done, brings the rectangles into the form that the workers rely on, and settles the route,
+// the copy of the source, the band runner and the band count. The rest of the run follows what this says.
+RunPlan planRun(EFFECT_DATA& run, IMGMAPPARAMS& effect) {
   const EffectTraits traits = traitsOf(effect);
-  if (traits.refusal != IMG_OK) return traits.refusal;
+  if (traits.refusal != IMG_OK) return answering(traits.refusal);
   if (!traits.takesAnyDestinationType && RIPGetBitsPerPlane(run.dstImage) != RIPGetBitsPerPlane(run.srcImage)) {
-    return IMG_ERR_UNSUPPORTED;
+    return answering(IMG_ERR_UNSUPPORTED);
   }
 
-  const IMGIMAGEPROC imageProc = wholeImageFunction(effect, run);
-  if (imageProc && traits.reach == Reach::kWholeImages) {
+  RunPlan plan{.imageProc = wholeImageFunction(effect, run)};
+  if (plan.imageProc && traits.reach == Reach::kWholeImages) {
     run.dstRect = RIPIntersectRRect(run.dstRect, RIPGetImageRect(run.dstImage));
-    return fitSourceRectangles(run) ? imageProc(&run, &effect, progress) : IMG_ERR_UNSUPPORTED;
+    if (!fitSourceRectangles(run)) return answering(IMG_ERR_UNSUPPORTED);
+    plan.runner = runWholeImage;
+    planBands(plan, run, traits);
+    return plan;
   }
 
-  if (!fitRectangles(run)) return IMG_ERR_UNSUPPORTED;
-  if (RIPIsRRectEmpty(run.dstRect)) return IMG_OK;
-  if (traits.reach == Reach::kSurroundings && RIPIsRRectEmpty(run.srcBounds)) return IMG_ERR_UNSUPPORTED;
+  if (!fitRectangles(run)) return answering(IMG_ERR_UNSUPPORTED);
+  if (RIPIsRRectEmpty(run.dstRect)) return answering(IMG_OK);
+  if (traits.reach == Reach::kSurroundings && RIPIsRRectEmpty(run.srcBounds)) return answering(IMG_ERR_UNSUPPORTED);
 
-  tagRECT read = RIPUnionRRect(RIPGetImageRect(run.srcImage), *RIPGetAlphaRectPtr(run.srcImage));
-  if (!imageProc) {
-    if (!effect.srcRectProc || RIPGetImageType(run.srcImage) == R_IMG_BW) return IMG_ERR_UNSUPPORTED;
-    read = sourceReadByBands(run, effect);
-    if (!read.contains(run.srcRect)) return IMG_ERR_UNSUPPORTED;
+  plan.copied = RIPUnionRRect(RIPGetImageRect(run.srcImage), *RIPGetAlphaRectPtr(run.srcImage));
+  if (!plan.imageProc) {
+    if (!effect.srcRectProc || RIPGetImageType(run.srcImage) == R_IMG_BW) return answering(IMG_ERR_UNSUPPORTED);
+    plan.copied = sourceReadByBands(run, effect);
+    if (!plan.copied.contains(run.srcRect)) return answering(IMG_ERR_UNSUPPORTED);
   }
+  plan.copiesSource = needsCopyOfSource(run, traits.reach);
+
+  if (plan.imageProc) {
+    plan.runner = runWholeImage;
+  } else if (bothHaveAlpha(run)) {
+    plan.runner = IMGDoBandTilesAlpha;
+  } else {
+    plan.runner = takesTileColors(run, plan, traits) ? IMGDoBandTilesInPlace : IMGDoBandTiles;
+  }
+  plan.alphaFromSource = traits.alphaFromSource && effect.rowAlphaProc && RIPGetAlpha(run.srcImage);
+  planBands(plan, run, traits);
+  return plan;
+}
+
+int runEffect(EFFECT_DATA run, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
+  const RunPlan plan = planRun(run, effect);
+  if (plan.answer) return *plan.answer;
 
   ImageHandle copy;
-  if (needsCopyOfSource(run, traits.reach)) {
-    copy.reset(require(RIPDuplicateImagePart(run.srcImage, read, true)));
+  if (plan.copiesSource) {
+    copy.reset(require(RIPDuplicateImagePart(run.srcImage, plan.copied, true)));
     run.srcImage = copy.get();
   }
-  return imageProc ? imageProc(&run, &effect, progress) : runBands(run, effect, progress);
+  return runPlanned(run, plan, effect, progress);
 }
 
 }  // namespace

@@ -144,7 +144,8 @@ IMGMAPPARAMS* IMGAddNoisePrep(unsigned imageType, int noiseKind, int colorMode, 
     const NoiseWorkers workers = workersFor(noiseKind);
     if (effect.refuseUnless(hasByteSamples(imageType))) effect.rowProc = workers.forType(imageType);
     effect.srcRectProc = IMGSourceRectIdentity;
-    effect.traits.reach = Reach::kOwnPixelAndChance;
+    effect.traits.reach = Reach::kOwnPixel;
+    effect.traits.dependsOnSplit = true;
     effect.effectWords[kNoiseKind] = noiseKind;
     effect.effectWords[kStrength] = std::clamp(level, 0, 100) * 128 / 100;
     effect.effectWords[kThreshold] = std::clamp(density, 1, 100) * workers.testBits / 100;

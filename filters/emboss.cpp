@@ -256,6 +256,8 @@ IMGMAPPARAMS* IMGEmbossPrep(unsigned imageType, int depth, int level, int direct
     effect.rowProc = IMGEmbossRows;
     effect.rowAlphaProc = IMGEmbossRowsAlpha;
     effect.srcRectProc = IMGEmbossSourceRect;
+    // It shows the outline of the source's alpha even where the destination has none.
+    effect.traits.alphaFromSource = true;
     effect.refuseUnless(hasByteSamples(imageType));
   });
 }

@@ -8,7 +8,8 @@
 #include <cmath>
 
 #include "arithmetic/hls.h"
-#include "engine/bw_lens_params.h"
+#include "tone/bw_lens_opencl.h"
+#include "tone/bw_lens_params.h"
 #include "tone/lens.h"
 #include "tone/pixel_batch.h"
 
@@ -89,6 +90,7 @@ IMGMAPPARAMS* IMGBWLensPrep(unsigned imageType, BWLensParams* params) {
   return prepareLens(imageType, params, IMGBWLensRows, [&](PreparedEffect& effect, const BWLensParams& lens) {
     effect.refuseUnless(imageType == R_IMG_RGB);
     effect.makeParams<BWLENSPARAMS>(lens);
+    effect.traits.accelerated = tryBWLensOnOpenCL;
     Tables& tables = makeTable<Tables>(effect.table1, 1).front();
     for (int hue = 0; hue < kDegrees; ++hue) tables.percentOfHue[hue] = percentOfHue(hue, lens);
     for (int i = 0; i < 256; ++i) tables.shadeOfBrightness[i] = shadeOf(static_cast<uint8_t>(i), lens);

@@ -158,8 +158,8 @@ struct BWLensParams {
 /// loses one.
 ///
 /// Run by number after `ZebOpenCL::SetOpenCLEnabled(true)`, a whole RGB image without tint or pass-through goes to an
-/// OpenCL device, if one works. That route reads the source, and its single precision can move a grey by a level or
-/// two.
+/// OpenCL device, if one works. That route reads the source, and its single precision can move a grey by up to 4
+/// levels on random colours.
 ZEB_API IMGMAPPARAMS* IMGBWLensPrep(unsigned imageType, BWLensParams* params);
 
 struct ChannelMixerParams {

@@ -3,7 +3,7 @@
 // The picture goes through the kernel in strips of about a million pixels. The results gather in an image of their own
 // and reach the destination only when all have come, so that after a failure the processor still finds it untouched.
 
-#include "engine/opencl_route.h"
+#include "tone/bw_lens_opencl.h"
 
 #include <zebplatform/opencl.h>
 #include <zebplatform/support/block.h>
@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/bw_lens_params.h"
 #include "engine/destination_walk.h"
 #include "engine/prepared.h"
 #include "engine/routines.h"
+#include "tone/bw_lens_params.h"
 
 namespace zeb {
 namespace {
