@@ -60,14 +60,16 @@ float brightnessOf(const uint8_t* pixel) {
   return static_cast<float>(std::accumulate(pixel, pixel + Planes, 0)) / Planes;
 }
 
-// Calls `work(pixel, value)` for each pixel of an image's area with the field's value at the same place.
+// Calls `work(pixel, value)` for each pixel of an image's area with the field's value at that pixel, the field lying
+// over `place` in the image.
 template <int Planes, class Work>
-void forEachPixel(_RIMAGE* image, const tagRECT& area, RIP_WALK_MODE mode, const Field& field, Work&& work) {
+void forEachPixel(_RIMAGE* image, const tagRECT& area, const tagRECT& place, RIP_WALK_MODE mode, const Field& field,
+                  Work&& work) {
   for (const Block group : TileWalk(image, area, mode)) {
     const int width = group.rect.width();
     for (int y = group.rect.bottom; y <= group.rect.top; ++y) {
       uint8_t* pixels = group.row(y).data();
-      Complex* values = field.row(y - area.bottom) + (group.rect.left - area.left);
+      Complex* values = field.row(y - place.bottom) + (group.rect.left - place.left);
       for (int x = 0; x < width; ++x) work(pixels + x * Planes, values[x]);
     }
   }
@@ -179,14 +181,21 @@ template <int Planes>
 int filterImage(const EFFECT_DATA& run, const FFTPARAMS& params, IMGPROGRESS* progress) {
   constexpr int kFirstStretchedRadius = 5;
   const Field field(run.srcRect);
-  if (const int result = blitRun(run, RIP_ROP_COPY); result != IMG_OK) return result;
-  forEachPixel<Planes>(run.srcImage, run.srcRect, RIP_WALK_READ, field,
+  // The source is read before a byte is written, since in place the two rectangles may overlap.
+  forEachPixel<Planes>(run.srcImage, run.srcRect, run.srcRect, RIP_WALK_READ, field,
                        [](const uint8_t* pixel, Complex& value) { value.re = brightnessOf<Planes>(pixel); });
+  // The field lies over the destination from its rectangle's corner; what sticks out of either is left out.
+  const tagRECT place = tagRECT::at(run.dstRect.left, run.dstRect.bottom, field.width, field.height);
+  const tagRECT written = RIPIntersectRRect(RIPIntersectRRect(run.dstRect, place), RIPGetImageRect(run.dstImage));
+  if (RIPIsRRectEmpty(written)) return IMG_OK;
+  const int fromX = run.srcRect.left + (written.left - place.left);
+  const int fromY = run.srcRect.bottom + (written.bottom - place.bottom);
+  if (!IMGBlitRect(run.dstImage, written, run.srcImage, fromX, fromY, RIP_ROP_COPY)) return IMG_ERR_MEMORY;
   if (const int result = passRing(field, Ring(params, field), progress); result != IMG_OK) return result;
 
   const Levels stretch = takeMagnitudes(field);
   const Levels levels = params.ringRadius >= kFirstStretchedRadius ? stretch : Levels{};
-  forEachPixel<Planes>(run.dstImage, run.dstRect, RIP_WALK_WRITE, field, [&](uint8_t* pixel, const Complex& value) {
+  forEachPixel<Planes>(run.dstImage, written, place, RIP_WALK_WRITE, field, [&](uint8_t* pixel, const Complex& value) {
     const float before = brightnessOf<Planes>(pixel), after = levels(value.re);
     for (int p = 0; p < Planes && before > 0; ++p) pixel[p] = saturate(pixel[p] * after / before);
   });
@@ -195,6 +204,7 @@ int filterImage(const EFFECT_DATA& run, const FFTPARAMS& params, IMGPROGRESS* pr
 
 int IMGFFTFilterImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
   const auto& params = paramsOf<FFTPARAMS>(*effect);
+  if (pixelBytesOf(run->dstImage) != effect->planes) return IMG_ERR_UNSUPPORTED;
   return effect->planes == 3 ? filterImage<3>(*run, params, progress) : filterImage<1>(*run, params, progress);
 }
 
@@ -208,5 +218,7 @@ IMGMAPPARAMS* IMGFFTPrep(unsigned imageType, int ringRadius, int ringSharpness) 
     effect.refuseUnless(imageType == R_IMG_RGB || imageType == R_IMG_GRAY || imageType == R_IMG_MASK, IMG_ERR_MEMORY);
     effect.makeParams<FFTPARAMS>(std::clamp(ringRadius, 0, 100), std::clamp(ringSharpness, 0, 100));
     effect.imageProc = IMGFFTFilterImage;
+    // It reads no bounds, and copies what it needs before it writes.
+    effect.traits.reach = Reach::kWholeImages;
   });
 }

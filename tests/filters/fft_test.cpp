@@ -8,55 +8,104 @@
 namespace test {
 namespace {
 
-using Grid = std::vector<std::vector<std::complex<double>>>;
-
-// The plain sums of the Fourier transform along each row, written as columns; twice is the whole transform.
-Grid transformedAndTurned(const Grid& in, int sign) {
-  const size_t length = in[0].size();
-  Grid out(length, Grid::value_type(in.size()));
-  for (size_t k = 0; k < length; ++k) {
-    for (size_t i = 0; i < length; ++i) {
-      const auto turn = std::polar(sign > 0 ? 1.0 / length : 1.0, sign * 2 * std::numbers::pi * k * i / length);
-      for (size_t row = 0; row < in.size(); ++row) out[k][row] += in[row][i] * turn;
+// The transform of one line in single precision, step by step as a radix-2 transform is written down: points in
+// bit-reversed order, then stages of butterflies whose twiddles are made by turning through one angle per stage.
+void transformLine(std::vector<std::complex<float>>& line, bool isForward) {
+  const size_t length = line.size();
+  for (size_t i = 0, reversed = 0; i < length; ++i) {
+    if (i < reversed) std::swap(line[i], line[reversed]);
+    size_t bit = length / 2;
+    for (; bit > 0 && (reversed & bit); bit /= 2) reversed ^= bit;
+    reversed |= bit;
+  }
+  for (size_t half = 1; half < length; half *= 2) {
+    const double angle = std::numbers::pi / half;
+    const float c = static_cast<float>(std::cos(angle)), s = static_cast<float>(std::sin(angle));
+    const std::complex<float> step(c, isForward ? -s : s);
+    std::complex<float> twiddle(1, 0);
+    for (size_t j = 0; j < half; ++j) {
+      for (size_t a = j; a < length; a += 2 * half) {
+        const std::complex<float> odd = line[a + half];
+        const std::complex<float> turned(twiddle.real() * odd.real() - twiddle.imag() * odd.imag(),
+                                         twiddle.real() * odd.imag() + twiddle.imag() * odd.real());
+        line[a + half] = line[a] - turned;
+        line[a] = line[a] + turned;
+      }
+      twiddle = {twiddle.real() * step.real() - twiddle.imag() * step.imag(),
+                 twiddle.real() * step.imag() + twiddle.imag() * step.real()};
     }
   }
-  return out;
+  if (!isForward) {
+    for (auto& point : line) point = {point.real() * (1.0f / length), point.imag() * (1.0f / length)};
+  }
 }
 
-double meanOf(const Picture& in, int x, int y) {
-  double sum = 0;
+using Grid = std::vector<std::vector<std::complex<float>>>;
+
+void transformRows(Grid& grid, bool isForward) {
+  for (auto& row : grid) transformLine(row, isForward);
+}
+
+void transformColumns(Grid& grid, bool isForward) {
+  std::vector<std::complex<float>> column(grid.size());
+  for (size_t x = 0; x < grid[0].size(); ++x) {
+    for (size_t y = 0; y < grid.size(); ++y) column[y] = grid[y][x];
+    transformLine(column, isForward);
+    for (size_t y = 0; y < grid.size(); ++y) grid[y][x] = column[y];
+  }
+}
+
+float meanOf(const Picture& in, int x, int y) {
+  int sum = 0;
   for (const int sample : in.pixel(x, y)) sum += sample;
-  return sum / in.planes;
+  return static_cast<float>(sum) / in.planes;
 }
 
-Picture slowFilter(const Picture& in, double radius, double sharpness) {
+// All of it in single precision, in the order of operations in which the filter is specified.
+Picture slowFilter(const Picture& in, int a, int b) {
   const int width = std::bit_ceil(unsigned(in.width)), height = std::bit_ceil(unsigned(in.height));
   Grid grid(height, Grid::value_type(width));
   for (int y = 0; y < in.height; ++y) {
     for (int x = 0; x < in.width; ++x) grid[y][x] = meanOf(in, x, y);
   }
+  transformRows(grid, true);
+  transformColumns(grid, true);
 
-  grid = transformedAndTurned(transformedAndTurned(grid, -1), -1);
-  const int reach = std::min(in.width, in.height) / 2;
-  const double spread = reach * 1.4 * (sharpness / (8 - 4 * radius) + 1 - sharpness);
-  for (int v = 0; v < height; ++v) {
-    for (int u = 0; u < width; ++u) {
-      const double offset = std::hypot(std::min(u, width - u), std::min(v, height - v)) - radius * reach;
-      grid[v][u] *= std::exp(-2 * offset * offset / (spread * spread));
+  const float m = static_cast<float>(std::min(in.width / 2, in.height / 2));
+  const float radius = a / 100.0f, sharpness = b / 100.0f;
+  const float c = radius * m;
+  const float w = m * 1.4f / ((2 - radius) * 4) * sharpness + (1 - sharpness) * m * 1.4f;
+  for (int j = 0; j < height; ++j) {
+    for (int i = 0; i < width; ++i) {
+      const int di = i <= width / 2 ? i : i - width, dj = j <= height / 2 ? j : j - height;
+      const float r = std::sqrt(static_cast<float>(di * di + dj * dj));
+      const float e = -(r - c) * (r - c) * 2 / (w * w);
+      const float weight = e >= -15 ? std::exp(e) : 0;
+      grid[j][i] = {grid[j][i].real() * weight, grid[j][i].imag() * weight};
     }
   }
-  grid = transformedAndTurned(transformedAndTurned(grid, 1), 1);
+  transformRows(grid, false);
+  transformColumns(grid, false);
 
-  std::vector<double> magnitudes;
+  std::vector<float> v;
   for (int y = 0; y < in.height; ++y) {
-    for (int x = 0; x < in.width; ++x) magnitudes.push_back(std::abs(grid[y][x]));
+    for (int x = 0; x < in.width; ++x) {
+      const std::complex<float> value = grid[y][x];
+      v.push_back(std::sqrt(value.real() * value.real() + value.imag() * value.imag()));
+    }
   }
-  const auto [low, high] = std::ranges::minmax(magnitudes);
-  return computedLike(in, [&, black = low, white = high](int x, int y, int plane) {
-    double value = magnitudes[y * in.width + x];
-    if (radius >= 0.05) value = (value - black) / (white - black) * (white - black > 1 ? 255 : (white + black) / 2);
+  const auto [low, high] = std::ranges::minmax(v);
+  if (a >= 5) {
+    for (float& value : v) {
+      value = high - low > 1 ? (value - low) * 255 / (high - low)
+              : high > low   ? (value - low) * (high + low) / (2 * (high - low))
+                             : 0;
+    }
+  }
+  return computedLike(in, [&](int x, int y, int plane) {
     const int sample = in.at(x, y, plane);
-    return sample == 0 ? 0 : std::min(255, static_cast<int>(sample * value / meanOf(in, x, y)));
+    if (sample == 0) return 0;
+    return static_cast<int>(std::min(255.0f, sample * v[y * in.width + x] / meanOf(in, x, y)));
   });
 }
 
@@ -75,8 +124,8 @@ TEST(FftFilter, PassesARingOfFrequencies) {
                         // What is left of this spans less than one level.
                         {speck, 10, 50}};
   for (const auto& [in, radius, sharpness] : cases) {
-    const Picture expected = slowFilter(in, std::clamp(radius, 0, 100) / 100.0, std::clamp(sharpness, 0, 100) / 100.0);
-    EXPECT_TRUE(samePixels(applied(IMGFFTPrep(in.type, radius, sharpness), in), expected, 1)) << "radius " << radius;
+    const Picture expected = slowFilter(in, std::clamp(radius, 0, 100), std::clamp(sharpness, 0, 100));
+    EXPECT_TRUE(samePixels(applied(IMGFFTPrep(in.type, radius, sharpness), in), expected)) << "radius " << radius;
   }
 }
 
@@ -84,6 +133,31 @@ TEST(FftFilter, LeavesBlackWhereThereIsNothingToStretchOrNoRing) {
   EXPECT_TRUE(samePixels(applied(IMGFFTPrep(R_IMG_GRAY, 30, 50), flat(R_IMG_GRAY, 64, 64, {100})),
                          flat(R_IMG_GRAY, 64, 64, {0})));
   EXPECT_EQ(applied(IMGFFTPrep(R_IMG_GRAY, 0, 0), row(R_IMG_GRAY, {10, 200, 30})).samples, (Samples{0, 0, 0}));
+}
+
+// A host that fills the run record itself may leave the bounds empty: the filter needs only the two rectangles.
+TEST(FftFilter, WorksFromTheRectanglesAlone) {
+  const Picture photo = noise(R_IMG_RGB, 60, 40);
+  const tagRECT from = tagRECT::at(7, 3, 37, 21), to = tagRECT::at(15, 12, 37, 21);
+  const Picture part = computed(R_IMG_RGB, 37, 21, [&](int x, int y, int p) { return photo.at(x + 7, y + 3, p); });
+  const Picture filtered = slowFilter(part, 30, 50);
+  const Picture expected = computedLike(photo, [&](int x, int y, int p) {
+    return to.contains(x, y) ? filtered.at(x - to.left, y - to.bottom, p) : photo.at(x, y, p);
+  });
+
+  for (const bool inPlace : {false, true}) {
+    const ImageHandle source = imageOf(photo), copy = imageOf(photo);
+    _RIMAGE* destination = inPlace ? source.get() : copy.get();
+    EFFECT_DATA run;
+    IMGInitEffectData(&run, CLR_COLORSPEC{}, ColorSystem::ColorContext{}, destination);
+    run.srcImage = source.get();
+    run.dstImage = destination;
+    run.srcRect = from;
+    run.dstRect = to;
+    const Effect effect(IMGFFTPrep(R_IMG_RGB, 30, 50));
+    EXPECT_EQ(IMGDoImageEx(&run, effect.get(), nullptr), IMG_OK);
+    EXPECT_TRUE(samePixels(pictureOf(destination), expected)) << (inPlace ? "in place" : "apart");
+  }
 }
 
 TEST(FftFilter, RefusesASideThatItCannotTransform) {
