@@ -85,7 +85,6 @@ void writeFields(OutputArchive& archive, const Settings& settings) {
 void readFields(InputArchive& archive, Settings& settings) {
   for (Ink& ink : settings.inks) readRecord(archive, ink);
   archive.ReadValues(settings.overprints, settings.overprintsReady, settings.inkCount, settings.useOverprint);
-  archive.Require(settings.inkCount <= DUO_MAX_INKS);
 }
 
 bool save(const auto& record, OutputArchive& archive) {

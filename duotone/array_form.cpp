@@ -30,10 +30,15 @@ void rescale(Ink& ink, double from, double to) {
 
 std::span<const HANDLEPOINT> handlesOf(const XAVINKARRAY& flat) { return {flat.handles, flat.handleCount}; }
 
+constexpr bool isByte(int64_t value) { return value >= 0 && value <= UINT8_MAX; }
+
+bool hasByteValues(std::span<const uint32_t> curve, std::span<const HANDLEPOINT> handles) {
+  return std::ranges::all_of(curve, isByte) &&
+         std::ranges::all_of(handles, [](HANDLEPOINT point) { return isByte(point.x) && isByte(point.y); });
+}
+
 bool isSoundInk(const XAVINKARRAY& flat) {
-  const auto isByte = [](int64_t value) { return value >= 0 && value <= UINT8_MAX; };
-  return flat.handleCount >= DUO_MIN_HANDLES && std::ranges::all_of(flat.curve, isByte) &&
-         std::ranges::all_of(handlesOf(flat), [&](HANDLEPOINT point) { return isByte(point.x) && isByte(point.y); });
+  return flat.handleCount >= DUO_MIN_HANDLES && hasByteValues(flat.curve, handlesOf(flat));
 }
 
 bool isSound(const XAVDUOTONEARRAY& array) {
@@ -88,7 +93,11 @@ DUOTONEIUI* DUOConvertArrayToList(const XAVDUOTONEARRAY* array, int percent) {
                       .overprintsReady = 1,
                       .inkCount = array->inkCount,
                       .useOverprint = array->useOverprint};
-    for (int i = 0; i < DUO_MAX_INKS; ++i) settings.inks[i] = inkOf(array->ink[i], percent);
+    for (int i = 0; i < DUO_MAX_INKS; ++i) {
+      settings.inks[i] = inkOf(array->ink[i], percent);
+      // A percentage above 100 would make more than full ink.
+      if (!hasByteValues(settings.inks[i].curve, settings.inks[i].handles)) return static_cast<DUOTONEIUI*>(nullptr);
+    }
     return makeDuotone(settings).release();
   });
 }

@@ -72,8 +72,8 @@ bool readInks(Stream& stream, std::span<Ink> inks) {
 bool read(Stream& stream, Ink& ink) { return readInks(stream, {&ink, 1}); }
 
 bool read(Stream& stream, Settings& settings) {
-  return stream.ReadValues(settings.overprints, settings.inkCount) && settings.inkCount <= DUO_MAX_INKS &&
-         readInks(stream, settings.inks);
+  // An ink count above four is kept as it is: it prints bare paper, and never makes more inks be read.
+  return stream.ReadValues(settings.overprints, settings.inkCount) && readInks(stream, settings.inks);
 }
 
 template <class Record>

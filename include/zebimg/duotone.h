@@ -148,8 +148,8 @@ ZEB_API int DUOCreateDuotoneTable(const DUOTONEIUI* duotone, __RPALETTE* palette
 // ---- Files ----------------------------------------------------------------------------------------------------------
 // A duotone file holds the overprints, the ink count, and all four inks' colours and handles; an ink file one ink's.
 // Loading leaves the other fields alone, the curves too: call `DUOCreateLinePoints` afterwards. It fails for an ink
-// with fewer than two handles and for more than four inks. Older files, whose amounts are only in whole percent, load
-// too. A save that fails leaves the previous file as it was.
+// with fewer than two handles. An ink count above four is loaded as it is, and prints bare paper. Older files, whose
+// amounts are only in whole percent, load too. A save that fails leaves the previous file as it was.
 
 ZEB_API int DUOSaveDuotoneFile(const DUOTONEIUI* duotone, const KvoPlatform::KvoStringT<wchar_t>& path,
                                const ColorSystem::ColorContext& context);
@@ -187,8 +187,9 @@ ZEB_API int DUODeleteDuotoneArray(XAVDUOTONEARRAY** array);
 ZEB_API XAVDUOTONEARRAY* DUOConvertListToArray(const DUOTONEIUI* duotone, int percent,
                                                const ColorSystem::ColorContext& context);
 /// A new duotone with the block's curves, and `overprintsReady` set. Null unless `inkCount` is 1..4, `useOverprint` is
-/// 0 or 1, and each of the four inks has two handles or more, with all coordinates and curve values in 0..255 (with
-/// `percent` too). A spot colour from a palette that is not held moves to the document palette.
+/// 0 or 1, and each of the four inks has two handles or more, with all coordinates and curve values in 0..255; with
+/// `percent`, amounts above 100 are refused too, since they would make more than full ink. A spot colour from a palette
+/// that is not held moves to the document palette.
 ZEB_API DUOTONEIUI* DUOConvertArrayToList(const XAVDUOTONEARRAY* array, int percent);
 
 /// `DUOSetupOverPrint` for a block.

@@ -1,5 +1,11 @@
 // A new file is written as a draft in the folder of the old one and then renamed over it, so that a full disk or a
 // crash leaves either the old file or the new one, whole.
+//
+// A rename puts a new file in the old one's place, and that is not always the same as changing the old file: its
+// other names (hard links) would keep the old bytes, and an owner that the draft cannot be given would be lost. Nor
+// can a draft be made in a folder that the user may not write, although the file itself may be. In these cases the
+// bytes are gathered in memory instead and written over the old file at the commit, after room has been made for
+// them, so that a full disk still leaves the old file as it was.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,12 +13,15 @@
 #include <zebplatform/stream.h>
 #include <zebplatform/support/guard.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace zeb {
 namespace {
@@ -46,11 +55,17 @@ std::string draftName() {
   return ".draft-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
 }
 
-// Some file systems have neither owners nor permissions, and most users may not give files away.
-void tryToInherit(int descriptor, const FileStatus& previous) {
-  std::ignore = fchown(descriptor, previous.st_uid, previous.st_gid);
+// Some file systems have neither owners nor permissions, and most users may not give files away. Answers whether the
+// draft now has the previous file's owner.
+bool tryToInherit(int descriptor, const FileStatus& previous) {
+  const bool isOwned = fchown(descriptor, previous.st_uid, previous.st_gid) == 0;
   std::ignore = fchmod(descriptor, previous.st_mode & kPermissionBits);
+  FileStatus draft;
+  return isOwned || (fstat(descriptor, &draft) == 0 && draft.st_uid == previous.st_uid);
 }
+
+// Whether a draft can stand in for the file; a missing folder or a full disk fails the same in place.
+bool needsWritingInPlace(int error) { return error == EACCES || error == EPERM; }
 
 // Repeats `pread` or `pwrite` until all the bytes have been moved.
 template <class Byte>
@@ -62,6 +77,19 @@ bool moveAll(auto move, int descriptor, uint64_t position, Byte* data, size_t si
     done += moved;
   }
   return true;
+}
+
+// Replaces the contents of a regular file, keeping its name, links, owner and permissions.
+bool writeInPlace(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const int descriptor = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  FileStatus status;
+  const auto size = static_cast<off_t>(bytes.size());
+  const bool done = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+                    (size == 0 || posix_fallocate(descriptor, 0, size) == 0) &&
+                    moveAll(pwrite, descriptor, 0, bytes.data(), bytes.size()) && ftruncate(descriptor, size) == 0 &&
+                    fsync(descriptor) == 0;
+  return close(descriptor) == 0 && done;
 }
 
 }  // namespace
@@ -93,16 +121,25 @@ std::unique_ptr<FileStream> FileStream::Create(std::wstring_view path) {
 
     std::unique_ptr<FileStream> stream(new FileStream(-1, 0));
     stream->finalPath_ = file;
+    const auto inPlace = [&] {
+      stream.reset(new FileStream(-1, 0));
+      stream->finalPath_ = file;
+      stream->inPlace_ = true;
+      return std::move(stream);
+    };
+    if (replaces && previous.st_nlink > 1) return inPlace();
     while (stream->descriptor_ < 0) {
       std::string draft = file.parent_path() / draftName();
       stream->descriptor_ = open(draft.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
       if (stream->descriptor_ >= 0) {
         stream->draftPath_ = std::move(draft);
+      } else if (replaces && needsWritingInPlace(errno)) {
+        return inPlace();
       } else if (errno != EEXIST) {
         return nullptr;
       }
     }
-    if (replaces) tryToInherit(stream->descriptor_, previous);
+    if (replaces && !tryToInherit(stream->descriptor_, previous)) return inPlace();
     return stream;
   });
 }
@@ -113,17 +150,37 @@ FileStream::~FileStream() {
 }
 
 bool FileStream::Commit() {
-  if (draftPath_.empty() || !IsValid() || fsync(descriptor_) != 0) return false;
-  if (std::rename(draftPath_.c_str(), finalPath_.c_str()) != 0) return false;
+  if (!IsValid()) return false;
+  if (inPlace_) {
+    inPlace_ = false;
+    return writeInPlace(finalPath_, bytes_);
+  }
+  if (draftPath_.empty() || fsync(descriptor_) != 0) return false;
+  if (std::rename(draftPath_.c_str(), finalPath_.c_str()) != 0) {
+    // As in a folder where others may write only their own files.
+    if (!needsWritingInPlace(errno)) return false;
+    bytes_.resize(GetSize());
+    return ReadAt(0, bytes_.data(), bytes_.size()) && writeInPlace(finalPath_, bytes_);
+  }
   draftPath_.clear();
   return true;
 }
 
 bool FileStream::ReadAt(uint64_t position, uint8_t* data, size_t size) {
+  if (inPlace_) {
+    if (position > bytes_.size() || size > bytes_.size() - position) return false;
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position), size, data);
+    return true;
+  }
   return moveAll(pread, descriptor_, position, data, size);
 }
 
 bool FileStream::WriteAt(uint64_t position, const uint8_t* data, size_t size) {
+  if (inPlace_) {
+    if (position + size > bytes_.size()) bytes_.resize(position + size);
+    std::copy_n(data, size, bytes_.begin() + static_cast<std::ptrdiff_t>(position));
+    return true;
+  }
   return !draftPath_.empty() && moveAll(pwrite, descriptor_, position, data, size);
 }
 

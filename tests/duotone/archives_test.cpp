@@ -71,19 +71,21 @@ TEST(DuotoneArchive, LeavesAloneWhatOlderWritersLeftOut) {
   EXPECT_EQ(describe(target->ink[3]), describe(sampleDuotone()->ink[3]));
 }
 
+TEST(DuotoneArchive, KeepsAnInkCountAboveFour) {
+  const DuotoneHandle sample = sampleDuotone(), target = newDuotone();
+  sample->inkCount = 5;
+  EXPECT_TRUE(load(*target, tag(1, fieldsWith(inkRecord(2), 5)) + tag(0)));
+  EXPECT_EQ(describe(*target), describe(*sample));
+}
+
 TEST(DuotoneArchive, ThatIsBrokenChangesNothing) {
   const DuotoneHandle target = newDuotone();
   const Bytes oneHandle = tag(1, inkFields(2, Bytes(4))) + tag(0);
   const Bytes broken[] = {
-      tag(1, fieldsWith(oneHandle)) + tag(0),
-      tag(1, fieldsWith(inkRecord(2), 5)) + tag(0),
-      patched(kRecord, 4, littleEndian(4, {std::ssize(kRecord) - 7})),
-      patched(kRecord, 12, littleEndian(4, {-1})),
-      patched(kRecord, kRecord.size() - 4, {1}),
-      littleEndian(4, {2, -8}) + kRecord,
-      firstOf(kRecord, kRecord.size() - 1),
-      tag(1, firstOf(inkRecord(0), 500)),
-      {},
+      tag(1, fieldsWith(oneHandle)) + tag(0),      patched(kRecord, 4, littleEndian(4, {std::ssize(kRecord) - 7})),
+      patched(kRecord, 12, littleEndian(4, {-1})), patched(kRecord, kRecord.size() - 4, {1}),
+      littleEndian(4, {2, -8}) + kRecord,          firstOf(kRecord, kRecord.size() - 1),
+      tag(1, firstOf(inkRecord(0), 500)),          {},
   };
   for (const Bytes& bytes : broken) EXPECT_FALSE(load(*target, bytes)) << &bytes - broken;
   EXPECT_FALSE(load(target->ink[0], oneHandle));

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <fstream>
+#include <functional>
 
 #include "tests/support/duotones.h"
 
@@ -37,6 +41,20 @@ class NearlyFullDisk {
   void (*handler_)(int);
   rlimit limit_;
 };
+
+Bytes contentsOf(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// Runs `work` in a process of its own as that user, and answers what it answered.
+int asUser(uid_t user, const std::function<int()>& work) {
+  const pid_t child = fork();
+  if (child == 0) _exit(setgid(user) == 0 && setuid(user) == 0 ? work() : 99);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class DuotoneFile : public testing::Test {
  protected:
@@ -79,6 +97,15 @@ TEST_F(DuotoneFile, FromOlderWritersGivesThePercentages) {
   EXPECT_EQ(handlesOf(target->ink[0]), (Points{{0, 0}, {64, 128}, {255, 255}}));
 }
 
+// Such a count prints bare paper, but the file holds four inks all the same.
+TEST_F(DuotoneFile, KeepsAnInkCountAboveFour) {
+  for (const uint8_t inkCount : {5, 255}) {
+    EXPECT_EQ(load(patched(kFile, 176, {inkCount})), 1);
+    EXPECT_EQ(target->inkCount, inkCount);
+    for (int ink = 0; ink < DUO_MAX_INKS; ++ink) EXPECT_EQ(handlesOf(target->ink[ink]), handlesOf(sample->ink[ink]));
+  }
+}
+
 TEST_F(DuotoneFile, ThatIsBrokenChangesNothing) {
   const std::string before = describe(*target);
   EXPECT_EQ(DUOLoadDuotoneFile(target.get(), file.widePath), 0);
@@ -86,7 +113,6 @@ TEST_F(DuotoneFile, ThatIsBrokenChangesNothing) {
     if (size >= kOlderFile.size() && size < kOlderFile.size() + 4) continue;
     EXPECT_EQ(load(firstOf(kFile, size)), 0) << size;
   }
-  EXPECT_EQ(load(patched(kFile, 176, {5})), 0);
   EXPECT_EQ(load(patched(kFile, kOlderFile.size() - 9, {1})), 0);
   EXPECT_EQ(loadInk(patched(kInkFile, 12, {1})), 0);
   EXPECT_EQ(loadInk(firstOf(kInkFile, kInkFile.size() - 8)), 0);
@@ -102,6 +128,47 @@ TEST_F(DuotoneFile, ThatCannotBeWrittenLeavesThePreviousOne) {
   for (const size_t room : {size_t{0}, size_t{200}, kFile.size() - 1}) EXPECT_EQ(saveWithRoomFor(room), 0) << room;
   EXPECT_EQ(file.read(), kInkFile);
   EXPECT_EQ(file.filesInFolder(), 1);
+}
+
+// A rename would leave the other name with the old bytes, so the file is written over.
+TEST_F(DuotoneFile, ThatHasAnotherNameIsChangedUnderBoth) {
+  file.write(kInkFile);
+  const std::filesystem::path otherName = file.folder / "other";
+  create_hard_link(file.path, otherName);
+  {
+    const NearlyFullDisk disk(kFile.size() - 1);
+    EXPECT_EQ(DUOSaveDuotoneFile(sample.get(), file.widePath, kContext), 0);
+  }
+  EXPECT_EQ(contentsOf(otherName), kInkFile);
+  EXPECT_EQ(DUOSaveDuotoneFile(sample.get(), file.widePath, kContext), 1);
+  EXPECT_EQ(contentsOf(otherName), kFile);
+  EXPECT_EQ(DUOSaveInkFile(&sample->ink[1], file.widePath, kContext), 1);
+  EXPECT_EQ(contentsOf(otherName), kInkFile);
+  EXPECT_EQ(file.read(), kInkFile);
+  EXPECT_EQ(file.filesInFolder(), 2);
+}
+
+// A user may be allowed to change a file in a folder where no draft can be made beside it. The superuser may write
+// any folder, so the save is then made as a user who may not.
+TEST_F(DuotoneFile, IsSavedWhereTheFolderMayNotBeWritten) {
+  using std::filesystem::perms;
+  constexpr uid_t kNobody = 65534;
+  const bool isSuperuser = geteuid() == 0;
+  file.write(kInkFile);
+  if (isSuperuser) {
+    ASSERT_EQ(chown(file.path.c_str(), kNobody, kNobody), 0);
+  }
+  permissions(file.folder, isSuperuser ? perms(0755) : perms(0555));
+  const auto save = [&] { return DUOSaveDuotoneFile(sample.get(), file.widePath, kContext); };
+  const int saved = isSuperuser ? asUser(kNobody, save) : save();
+  permissions(file.folder, perms(0700));
+
+  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(file.read(), kFile);
+  EXPECT_EQ(file.filesInFolder(), 1);
+  struct stat status {};
+  EXPECT_EQ(stat(file.path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, isSuperuser ? kNobody : geteuid());
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ const Bytes kProperty = littleEndian(2, {280, 3}) + littleEndian(4, {1}) + sampl
                         littleEndian(2, {0, 2, 5, 7}) + sampleHandleBytes(0) + sampleHandleBytes(1) +
                         sampleHandleBytes(2) + sampleHandleBytes(3);
 
-DuotoneHandle fromArray(const Bytes& bytes) {
-  return DuotoneHandle(DUOConvertArrayToList(reinterpret_cast<const XAVDUOTONEARRAY*>(bytes.data()), 0));
+DuotoneHandle fromArray(const Bytes& bytes, int percent = 0) {
+  return DuotoneHandle(DUOConvertArrayToList(reinterpret_cast<const XAVDUOTONEARRAY*>(bytes.data()), percent));
 }
 
 // From an odd address, with nothing after the block.
@@ -72,6 +72,19 @@ TEST(ArrayForm, IsRefusedForAnyValueOutOfRange) {
   };
   for (const auto& [offset, patch] : patches) EXPECT_FALSE(fromArray(patched(kArray, offset, patch))) << offset;
   EXPECT_TRUE(fromArray(patched(kArray, kLastInk + 10, littleEndian(2, {-1})))) << "a slot that is not in use";
+
+  // In percent, 100 is full ink, and more would be more than that.
+  XAVDUOTONEARRAY* array = DUOConvertListToArray(sampleDuotone().get(), 1, kContext);
+  const Bytes percents = bytesAt(array, sizeof *array);
+  DUODeleteDuotoneArray(&array);
+  const Bytes full =
+      patched(patched(percents, kLastInk + 1028, littleEndian(4, {100})), kLastInk + 8, littleEndian(2, {100}));
+  const DuotoneHandle duotone = fromArray(full, 1);
+  ASSERT_TRUE(duotone);
+  EXPECT_EQ(duotone->ink[3].curve[0], 255u);
+  EXPECT_EQ(duotone->ink[3].tail->point.y, 255);
+  EXPECT_FALSE(fromArray(patched(full, kLastInk + 1028, littleEndian(4, {101})), 1));
+  EXPECT_FALSE(fromArray(patched(full, kLastInk + 8, littleEndian(2, {101})), 1));
 }
 
 TEST(ArrayForm, MovesAnUnknownSpotColorToTheDocumentPalette) {

@@ -73,12 +73,14 @@ class ZEB_API FileStream : public Stream {
   /// Null on failure.
   static std::unique_ptr<FileStream> OpenForRead(std::wstring_view path);
   /// Starts a draft beside `path`; the file there stays as it is until `Commit`, and a draft that is not committed is
-  /// removed. Symbolic links are followed. Null on failure, as when the file there may not be written.
+  /// removed. Symbolic links are followed. Null on failure, as when the file there may not be written. Where a draft
+  /// could not take the file's place as the same file (one with other names, one whose owner the draft cannot have,
+  /// one in a folder that may not be written), the bytes are kept in memory and written over the file at `Commit`.
   static std::unique_ptr<FileStream> Create(std::wstring_view path);
   ~FileStream() override;
 
-  /// Puts the draft on the disk and, in one step, in the place of the previous file, whose permissions it has.
-  /// Fails if any write did.
+  /// Puts the draft on the disk and, in one step, in the place of the previous file, whose permissions it has; or
+  /// writes the bytes over the file, after making room for them. Fails if any write did.
   [[nodiscard]] bool Commit();
 
  private:
@@ -90,6 +92,8 @@ class ZEB_API FileStream : public Stream {
   int descriptor_;
   std::string draftPath_;  ///< Empty unless there is a draft.
   std::string finalPath_;
+  bool inPlace_ = false;  ///< The bytes are kept in memory and written over the file.
+  std::vector<uint8_t> bytes_;
 };
 
 }  // namespace KvoUtils
