@@ -6,11 +6,14 @@
 #pragma once
 
 #include <zebimg/duotone.h>
+#include <zebplatform/support/handles.h>
 
 #include <array>
 #include <vector>
 
 namespace zeb {
+
+using DuotoneHandle = Handle<DUOTONEIUI, static_cast<int (*)(DUOTONEIUI*)>(DUODeleteDuotone)>;
 
 inline constexpr int kFullInk = 255;
 inline constexpr int kFullPercent = 100;

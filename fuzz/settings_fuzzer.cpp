@@ -15,6 +15,8 @@
 #include <fstream>
 #include <span>
 
+#include "duotone/settings.h"
+
 namespace {
 
 namespace fs = std::filesystem;

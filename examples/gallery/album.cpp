@@ -24,15 +24,20 @@ constexpr const char* kHead = R"(<!doctype html>
 
 Album::Album(std::filesystem::path folder) : folder_(std::move(folder)) { create_directories(folder_); }
 
+Figure Album::write(const std::string& name, const _RIMAGE* image, const std::string& remark) const {
+  writePng(folder_ / (name + ".png"), image);
+  return {name, remark};
+}
+
 void Album::beginSection(const std::string& title) { body_ += "<h2>" + title + "</h2>\n"; }
 
-void Album::add(const std::string& name, const _RIMAGE* image, const std::string& remark) {
-  const std::string file = name + ".png";
-  writePng(folder_ / file, image);
+void Album::note(const std::string& text) { body_ += "<p>" + text + "</p>\n"; }
 
-  std::string caption = name;
+void Album::add(const Figure& figure) {
+  const std::string file = figure.name + ".png";
+  std::string caption = figure.name;
   std::ranges::replace(caption, '_', ' ');
-  if (!remark.empty()) caption += ": " + remark;
+  if (!figure.remark.empty()) caption += ": " + figure.remark;
   body_ += "<figure><a href=\"" + file + "\"><img src=\"" + file + "\" alt=\"\"></a><figcaption>" + caption +
            "</figcaption></figure>\n";
 }

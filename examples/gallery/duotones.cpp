@@ -4,12 +4,20 @@
 
 #include <zebimg/duotone.h>
 
+#include <memory>
 #include <vector>
+
+#include "examples/gallery/host.h"
 
 namespace gallery {
 namespace {
 
-using zeb::require;
+struct DeleteDuotone {
+  void operator()(DUOTONEIUI* duotone) const { DUODeleteDuotone(duotone); }
+};
+struct DestroyPalette {
+  void operator()(__RPALETTE* palette) const { RIPDestroyPalette(palette); }
+};
 
 struct InkRecipe {
   uint8_t red, green, blue;
@@ -17,44 +25,45 @@ struct InkRecipe {
   int16_t inShadows;  // The amount at the darkest level.
 };
 
-zeb::PaletteHandle paletteOf(const std::vector<InkRecipe>& recipes) {
+std::unique_ptr<__RPALETTE, DestroyPalette> paletteOf(const std::vector<InkRecipe>& recipes) {
   const ColorSystem::ColorContext context;
-  const zeb::DuotoneHandle duotone(require(DUOCreateDuotone(context)));
+  const std::unique_ptr<DUOTONEIUI, DeleteDuotone> duotone(check(DUOCreateDuotone(context), "making a duotone"));
   duotone->inkCount = static_cast<uint8_t>(recipes.size());
   for (LINEINFODUO* ink = duotone->ink; const InkRecipe& recipe : recipes) {
     CLR_COLORSPEC::MakeRGB(ink->inkColor, recipe.red, recipe.green, recipe.blue);
     ink->tail->point.y = recipe.inShadows;
-    require(DUOAddHandle(ink, &recipe.bend));
-    require(DUOCreateLinePoints(ink++));
+    check(DUOAddHandle(ink, &recipe.bend), "adding a handle");
+    check(DUOCreateLinePoints(ink++), "making an ink's curve");
   }
 
-  zeb::PaletteHandle palette(require(RIPCreatePalette(RIP_PALETTE_CUSTOM, DUO_LEVELS)));
-  require(DUOCreateDuotoneTable(duotone.get(), palette.get(), context));
+  std::unique_ptr<__RPALETTE, DestroyPalette> palette(
+      check(RIPCreatePalette(RIP_PALETTE_CUSTOM, DUO_LEVELS), "making a palette"));
+  check(DUOCreateDuotoneTable(duotone.get(), palette.get(), context), "making a duotone's palette");
   return palette;
 }
 
-zeb::ImageHandle printed(const _RIMAGE* picture, const std::vector<InkRecipe>& recipes) {
+Image printed(const _RIMAGE* picture, const std::vector<InkRecipe>& recipes) {
   const int width = RIPGetWidth(picture), height = RIPGetHeight(picture);
-  const zeb::ImageHandle gray = zeb::makeImage(R_IMG_GRAY, width, height);
-  require(RIPConvertImageToImage(nullptr, gray.get(), 0, 0, picture, 0, 0, width, height));
+  const Image gray = newImage(R_IMG_GRAY, width, height);
+  check(RIPConvertImageToImage(nullptr, gray.get(), 0, 0, picture, 0, 0, width, height), "making a grey copy");
 
-  zeb::ImageHandle print = zeb::makeImage(R_IMG_PALETTED, width, height);
-  require(RIPFastBlit(nullptr, print.get(), 0, 0, width, height, gray.get(), 0, 0));
-  zeb::attachPalette(print.get(), paletteOf(recipes));
+  Image print = newImage(R_IMG_PALETTED, width, height);
+  check(RIPFastBlit(nullptr, print.get(), 0, 0, width, height, gray.get(), 0, 0), "copying the grey bytes");
+  RIPSetPalette(print.get(), paletteOf(recipes).release());
+  RIPSetPaletteOwnership(print.get(), 1);
   return print;
 }
 
 }  // namespace
 
-void showDuotones(Album& album, const _RIMAGE* picture) {
+std::vector<Figure> showDuotones(const Album& album, const _RIMAGE* picture) {
   constexpr InkRecipe kBlack{0, 0, 0, {128, 80}, 245};
   constexpr InkRecipe kSienna{200, 110, 50, {128, 150}, 230};
   constexpr InkRecipe kGold{255, 200, 80, {128, 150}, 60};
   constexpr InkRecipe kTeal{0, 130, 170, {128, 70}, 255};
 
-  album.beginSection("Duotones");
-  album.add("duotone", printed(picture, {kBlack, kSienna}).get(), "black and sienna");
-  album.add("tritone", printed(picture, {kBlack, kGold, kTeal}).get(), "black, gold and teal");
+  return {album.write("duotone", printed(picture, {kBlack, kSienna}).get(), "black and sienna"),
+          album.write("tritone", printed(picture, {kBlack, kGold, kTeal}).get(), "black, gold and teal")};
 }
 
 }  // namespace gallery

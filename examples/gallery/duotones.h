@@ -4,7 +4,7 @@
 
 namespace gallery {
 
-/// Adds a section with the picture printed in two inks and in three.
-void showDuotones(Album& album, const _RIMAGE* picture);
+/// Writes the picture printed in two inks and in three.
+std::vector<Figure> showDuotones(const Album& album, const _RIMAGE* picture);
 
 }  // namespace gallery

@@ -46,8 +46,9 @@ std::string drawSkew(_RIMAGE* page) {
 
 }  // namespace
 
-void showFinding(Album& album, const std::string& name, unsigned effect, _RIMAGE* page) {
-  album.add(name, page, effect == IMG_EFFECT_SCAN_AUTO_CROP ? drawContent(page) : drawSkew(page));
+Figure showFinding(const Album& album, const std::string& name, unsigned effect, _RIMAGE* page) {
+  const std::string finding = effect == IMG_EFFECT_SCAN_AUTO_CROP ? drawContent(page) : drawSkew(page);
+  return album.write(name, page, finding);
 }
 
 }  // namespace gallery

@@ -7,7 +7,7 @@
 
 namespace gallery {
 
-/// Measures an RGB page with one of the two effects, draws the finding on it, and adds it to the album.
-void showFinding(Album& album, const std::string& name, unsigned effect, _RIMAGE* page);
+/// Measures an RGB page with one of the two effects, draws the finding on it, and writes it to the album.
+Figure showFinding(const Album& album, const std::string& name, unsigned effect, _RIMAGE* page);
 
 }  // namespace gallery

@@ -1,9 +1,10 @@
 #include "examples/gallery/png_file.h"
 
 #include <png.h>
-#include <zebplatform/support/block.h>
 
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace gallery {
 namespace {
@@ -24,29 +25,29 @@ class Png : public png_image {
 
 }  // namespace
 
-zeb::ImageHandle readPng(const std::filesystem::path& path) {
+Image readPng(const std::filesystem::path& path) {
   Png png(path);
   png.check(png_image_begin_read_from_file(&png, path.c_str()));
   png.format = PNG_FORMAT_BGR;
   const auto width = static_cast<int>(png.width), height = static_cast<int>(png.height);
-  const zeb::OwnedBlock pixels(tagRECT::at(0, 0, width, height), 3);
+  const int stride = 3 * width;
+  std::vector<uint8_t> pixels(static_cast<size_t>(stride) * png.height);
   const png_color white{255, 255, 255};
-  png.check(png_image_finish_read(&png, &white, pixels.data, -pixels.stride, nullptr));
+  png.check(png_image_finish_read(&png, &white, pixels.data(), -stride, nullptr));
 
-  constexpr int kResolution = 300 * RIP_RESOLUTION_PER_DPI;
-  zeb::ImageHandle image = zeb::makeImage(R_IMG_RGB, width, height, RIP_TILED, kResolution, kResolution);
-  zeb::writeBlock(image.get(), pixels);
+  Image image = newImage(R_IMG_RGB, width, height);
+  check(RIPSetImageData(image.get(), 0, 0, width, height, stride, pixels.data(), 0), "storing " + path.string());
   return image;
 }
 
 void writePng(const std::filesystem::path& path, const _RIMAGE* image) {
   const int width = RIPGetWidth(image), height = RIPGetHeight(image);
-  const zeb::ImageHandle rgb = zeb::makeImage(R_IMG_RGB, width, height, RIP_ONE_BLOCK);
-  zeb::require(RIPConvertImageToImage(nullptr, rgb.get(), 0, 0, image, 0, 0, width, height));
+  const Image rgb = newImage(R_IMG_RGB, width, height, RIP_ONE_BLOCK);
+  check(RIPConvertImageToImage(nullptr, rgb.get(), 0, 0, image, 0, 0, width, height), "converting " + path.string());
 
   Png png(path);
-  png.width = width;
-  png.height = height;
+  png.width = static_cast<png_uint_32>(width);
+  png.height = static_cast<png_uint_32>(height);
   png.format = PNG_FORMAT_BGR;
   png.flags = PNG_IMAGE_FLAG_FAST;
   png.check(png_image_write_to_file(&png, path.c_str(), 0, RIPGetImageDataPtr(rgb.get(), 0, 0),

@@ -1,35 +1,44 @@
 #include "examples/gallery/wireframe.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
+
+#include "examples/gallery/host.h"
 
 namespace gallery {
 namespace {
 
 constexpr int kLongerSide = 480;
 
+struct DeleteBitmap {
+  void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
+};
+
 // A bitmap's rows count from the top, an image's from the bottom.
-zeb::ImageHandle imageOf(HBITMAP bitmap) {
+Image imageOf(HBITMAP bitmap) {
   BITMAP bits;
-  zeb::require(GetObjectW(bitmap, sizeof bits, &bits));
+  check(GetObjectW(bitmap, sizeof bits, &bits), "describing a bitmap");
   const int width = bits.bmWidth, height = bits.bmHeight;
-  zeb::ImageHandle image = zeb::makeImage(R_IMG_GRAY, width, height);
+  Image image = newImage(R_IMG_GRAY, width, height);
   for (int row = 0; row < height; ++row) {
-    zeb::require(RIPSetImageData(image.get(), 0, height - 1 - row, width, 1, width, bits.bmBits + row * width, 0));
+    check(RIPSetImageData(image.get(), 0, height - 1 - row, width, 1, width, bits.bmBits + row * width, 0),
+          "copying a bitmap");
   }
   return image;
 }
 
 }  // namespace
 
-void showWireframe(Album& album, const catalog::Entry& entry, catalog::Call& call) {
-  if (!entry.wireframe) return;
+std::optional<Figure> showWireframe(const Album& album, const catalog::Entry& entry, catalog::Call& call) {
+  if (!entry.wireframe) return std::nullopt;
   const auto scaled = [&](int64_t side) {
     return std::max(static_cast<int>(side * kLongerSide / std::max(call.width, call.height)), 1);
   };
-  const zeb::Handle<DrawingObject, DeleteObject> bitmap(CreateMemoryBitmap(scaled(call.width), scaled(call.height)));
+  const std::unique_ptr<DrawingObject, DeleteBitmap> bitmap(
+      CreateMemoryBitmap(scaled(call.width), scaled(call.height)));
   if (!entry.wireframe(call, bitmap.get())) throw std::runtime_error(entry.name + " drew no wireframe");
-  album.add(entry.name + "_wireframe", imageOf(bitmap.get()).get());
+  return album.write(entry.name + "_wireframe", imageOf(bitmap.get()).get());
 }
 
 }  // namespace gallery

@@ -10,7 +10,6 @@
 #include <zebplatform/color.h>
 #include <zebplatform/export.h>
 #include <zebplatform/palette.h>
-#include <zebplatform/support/handles.h>
 #include <zebplatform/wide_string.h>
 
 #include <cstdint>
@@ -102,10 +101,6 @@ ZEB_API int DUOCopyDuotone(DUOTONEIUI* destination, const DUOTONEIUI* source);
 ZEB_API int DUODeleteDuotone(DUOTONEIUI* duotone);
 /// The same, and sets the pointer to null.
 ZEB_API int DUODeleteDuotone(DUOTONEIUI** duotone);
-
-namespace zeb {
-using DuotoneHandle = Handle<DUOTONEIUI, static_cast<int (*)(DUOTONEIUI*)>(DUODeleteDuotone)>;
-}
 
 /// The name of a spot colour in its palette; empty for any other colour.
 ZEB_API void DUOGetColorName(KvoPlatform::KvoStringT<wchar_t>& name, const CLR_COLORSPEC* color);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "duotone/settings.h"
 #include "tests/support/stored.h"
 
 inline void PrintTo(const HANDLEPOINT& point, std::ostream* out) { *out << '(' << point.x << ", " << point.y << ')'; }

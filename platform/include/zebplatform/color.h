@@ -128,8 +128,8 @@ struct CLR_COLORSPEC {
   ZEB_API bool LoadFrom(KvoClr::InputArchive& archive);
 
  private:
-  constexpr uint8_t byte(int i) const { return static_cast<uint8_t>(components[i]); }
-  constexpr uint8_t rounded(int i) const { return static_cast<uint8_t>((components[i] + 128) >> 8); }
+  constexpr uint8_t byte(size_t i) const { return static_cast<uint8_t>(components[i]); }
+  constexpr uint8_t rounded(size_t i) const { return static_cast<uint8_t>((components[i] + 128) >> 8); }
 };
 
 namespace ColorSystem {

@@ -1,6 +1,8 @@
 // Inside the libraries, a resource that cannot be had is an exception; at their boundary it is an answer.
 #pragma once
 
+#include <zebplatform/support/internal.h>
+
 #include <new>
 
 namespace zeb {

@@ -3,6 +3,7 @@
 
 #include <zebplatform/raster.h>
 #include <zebplatform/support/guard.h>
+#include <zebplatform/support/internal.h>
 
 #include <memory>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <zebplatform/support/internal.h>
+
 /// Gives a function clones for the wider vector units, of which the loader picks the best; all that it calls is inlined
 /// into each. The clones compute the same bytes. Such a function belongs in an unnamed namespace and must not throw.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12 && \

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <zebplatform/image.h>
+#include <zebplatform/support/internal.h>
 
 #include <algorithm>
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <zebplatform/support/block.h>
 #include <zebplatform/support/handles.h>
+#include <zebplatform/support/internal.h>
 
 #include <iterator>
 
