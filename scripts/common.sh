@@ -11,11 +11,20 @@ need_packages() {
     [[ $(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null) == installed ]] || missing+=("$package")
   done
   ((${#missing[@]})) || return 0
-  ((EUID == 0)) || as_root=(sudo)
+  if ((EUID != 0)); then
+    if ! command -v sudo >/dev/null; then
+      echo "$(basename "$0"): first install these packages, as root: apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+    as_root=(sudo)
+  fi
   echo "Installing ${missing[*]}"
   "${as_root[@]}" apt-get update -qq
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
+
+# What the sanitized build is configured with.
+asan_options=(-DCMAKE_BUILD_TYPE=None -DZEB_SANITIZE=address,undefined,float-cast-overflow)
 
 # configure NAME [CMAKE OPTION...]: configures build/NAME.
 configure() {
