@@ -220,22 +220,42 @@ void fillUnweighted(Sample* out, uint8_t* outAlpha, const Sample* source, std::s
   }
 }
 
+// Alpha is filtered by the kernel divided by its sum, which is not 0.
+template <class Sum>
+class FilteredAlpha {
+ public:
+  FilteredAlpha(const TileGroup& alpha, const IMGKRNPARAMS& params, const Blend& blend)
+      : alpha_(alpha), sums_(alpha.src, alpha.dst.rect, params), scaling_(params.kernelSum, 0), blend_(blend) {}
+
+  /// Writes row y, and answers its weighted sums, which are valid until the next call.
+  std::span<const Sum> row(int y) {
+    const std::span out = alpha_.dst.row(y);
+    const std::span weights = sums_.row(y);
+    scaleSums(out.data(), weights, scaling_);
+    blendWithSource(out, alpha_.sourceRow(y).data(), blend_);
+    return weights;
+  }
+
+ private:
+  const TileGroup& alpha_;
+  WeightedSums<uint8_t, Sum> sums_;
+  Scaling<uint8_t, Exact<Sum>> scaling_;
+  Blend blend_;
+};
+
 template <class Sample, int Planes, class Sum>
 void convolveWeighted(const TileGroup& group, const TileGroup& alpha, const IMGKRNPARAMS& params) {
   const tagRECT& area = group.dst.rect;
   const OwnedBlock products = timesAlpha<Sample, Planes>(group.src, alpha.src);
   WeightedSums<Doubled<Sample>, Sum> colorSums(products, area, params);
-  WeightedSums<uint8_t, Sum> alphaSums(alpha.src, area, params);
   const Scaling<Sample, Exact<Sum>> colorScaling(params.divisor, params.offset);
-  const Scaling<uint8_t, Exact<Sum>> alphaScaling(params.kernelSum, 0);
   const Blend blend(params, sizeof(Sample) == 1);
+  FilteredAlpha<Sum> filteredAlpha(alpha, params, blend);
   std::vector<Sum> sampleWeights(area.width() * Planes);
 
   for (int y = area.bottom; y <= area.top; ++y) {
     const std::span outAlpha = alpha.dst.row(y);
-    const std::span weights = alphaSums.row(y);
-    scaleSums(outAlpha.data(), weights, alphaScaling);
-    blendWithSource(outAlpha, alpha.sourceRow(y).data(), blend);
+    const std::span weights = filteredAlpha.row(y);
 
     const std::span out = samplesOf<Sample>(group.dst.row(y));
     const Sample* source = samplesOf<Sample>(group.sourceRow(y)).data();
@@ -246,7 +266,8 @@ void convolveWeighted(const TileGroup& group, const TileGroup& alpha, const IMGK
   }
 }
 
-// A kernel whose sum is not positive is no mean of any kind, so alpha can neither weigh it nor be filtered by it.
+// A kernel whose sum is not positive is no mean of any kind, so alpha cannot weigh it. A negative sum still divides
+// the alpha; a sum of 0 leaves nothing to divide by, and the alpha as it was.
 void convolve(const TileGroup& group, const TileGroup& alpha, unsigned type, const IMGKRNPARAMS& params) {
   withPixelType(type, [&]<class Sample, int Planes>() {
     if (alpha.src && params.kernelSum > 0) {
@@ -254,8 +275,26 @@ void convolve(const TileGroup& group, const TileGroup& alpha, unsigned type, con
           params, [&]<class Sum>() { convolveWeighted<Sample, Planes, Sum>(group, alpha, params); });
     }
     withSumType<kFullScale<Sample>>(params, [&]<class Sum>() { convolvePlain<Sample, Sum>(group, params); });
-    if (alpha.src) copySource(alpha);
+    if (!alpha.src) return;
+    if (params.kernelSum == 0) return copySource(alpha);
+    withSumType<255>(params, [&]<class Sum>() {
+      FilteredAlpha<Sum> filtered(alpha, params, Blend(params, sizeof(Sample) == 1));
+      for (int y = alpha.dst.rect.bottom; y <= alpha.dst.rect.top; ++y) filtered.row(y);
+    });
   });
+}
+
+// A 16-bit sample takes the change of its 8-bit equivalent, so that one that the filter leaves alone keeps its low
+// byte, and the result's 8-bit equivalent is what an 8-bit image would have come to.
+void changeBy(const TileGroup& group, const ConstBlock& bytes) {
+  for (int y = group.dst.rect.bottom; y <= group.dst.rect.top; ++y) {
+    const std::span out = samplesOf<uint16_t>(group.dst.row(y));
+    const uint16_t* source = samplesOf<uint16_t>(group.sourceRow(y)).data();
+    const uint8_t* to = bytes.row(y).data();
+    for (size_t i = 0; i < out.size(); ++i) {
+      out[i] = saturate<uint16_t>(source[i] + (to[i] - toByte(source[i])) * kByteStep<uint16_t>);
+    }
+  }
 }
 
 bool convolveLightness(const TileGroup& group, const TileGroup& alpha, const EFFECT_DATA& band,
@@ -265,7 +304,14 @@ bool convolveLightness(const TileGroup& group, const TileGroup& alpha, const EFF
   copyPlane(lab, lightness, 0);
   convolve({filtered, lightness}, alpha, R_IMG_GRAY, paramsOf<IMGKRNPARAMS>(effect));
   copyPlane(filtered, lab.part(filtered.rect), 0);
-  return convertBlock(band.colorContext, lab, R_IMG_LAB, group.dst, effect.imageType);
+  const unsigned type = effect.imageType;
+  if (!has16BitSamples(type)) return convertBlock(band.colorContext, lab, R_IMG_LAB, group.dst, type);
+
+  // Only RGB keeps its lightness option at 16 bits.
+  const OwnedBlock bytes(group.dst.rect, 3);
+  if (!convertBlock(band.colorContext, lab, R_IMG_LAB, bytes, R_IMG_RGB)) return false;
+  changeBy(group, bytes);
+  return true;
 }
 
 }  // namespace

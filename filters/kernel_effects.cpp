@@ -86,13 +86,12 @@ IMGKRNPARAMS& IMGKrnCreateConvolveParams(PreparedEffect& effect, WeightAt weight
 
 using namespace zeb;
 
-IMGMAPPARAMS* IMGKrnUserDefinedPrep(unsigned imageType, const int* weights, int divisor, int offset,
-                                    int lightnessOnly) {
+IMGMAPPARAMS* IMGKrnUserDefinedPrep(unsigned imageType, int* weights, int divisor, int offset, int lightnessOnly) {
   return IMGKrnUserDefinedLevelPrep(imageType, weights, divisor, offset, lightnessOnly, 100);
 }
 
-IMGMAPPARAMS* IMGKrnUserDefinedLevelPrep(unsigned imageType, const int* weights, int divisor, int offset,
-                                         int lightnessOnly, int level) {
+IMGMAPPARAMS* IMGKrnUserDefinedLevelPrep(unsigned imageType, int* weights, int divisor, int offset, int lightnessOnly,
+                                         int level) {
   return prepare(IMG_EFFECT_USER_KERNEL, imageType, [&](PreparedEffect& effect) {
     if (!effect.refuseUnless(weights)) return;
     const auto weightAt = [&](int dx, int dy) { return weights[(dx + kMaxRadius) * kMaxSide + dy + kMaxRadius]; };

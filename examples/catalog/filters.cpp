@@ -1,10 +1,12 @@
+#include <array>
+
 #include "examples/catalog/catalog.h"
 
 namespace catalog {
 namespace {
 
 // Motion toward the upper right: no symmetry to exploit, and a sum of 94.
-constexpr int kStreak[25] = {9, 4, 1, 1, 1, 5, 10, 4, 1, 1, 1, 3, 12, 5, 1, 1, 2, 4, 9, 4, 1, 1, 1, 5, 7};
+constexpr std::array kStreak{9, 4, 1, 1, 1, 5, 10, 4, 1, 1, 1, 3, 12, 5, 1, 1, 2, 4, 9, 4, 1, 1, 1, 5, 7};
 
 Entry convolution(std::string name, double budget, std::function<IMGMAPPARAMS*(Call&)> prepare) {
   return {std::move(name), std::move(prepare), kByteAndWordTypes, Alpha::kProcessed, budget};
@@ -32,7 +34,11 @@ Entry noiseEffect(std::string name, IMG_NOISE_KIND kind, IMG_NOISE_COLOR_MODE co
 
 Family filterFamily() {
   std::vector<Entry> entries{
-      convolution("user_kernel", 4, [](Call& c) { return IMGKrnUserDefinedPrep(c.type, kStreak, 94, 0, 0); }),
+      convolution("user_kernel", 4,
+                  [](Call& c) {
+                    std::array streak = kStreak;
+                    return IMGKrnUserDefinedPrep(c.type, streak.data(), 94, 0, 0);
+                  }),
       convolution("jaggy_despeckle", 0, [](Call& c) { return IMGKrnJaggyDespecklePrep(c.type, 4, 3); }),
       convolution("sharpen", 1.5, [](Call& c) { return IMGKrnSharpenPrep(c.type, 25, 0, 0); }),
       convolution("sharpen_lightness", 0,

@@ -2,6 +2,7 @@
 #include <bit>
 #include <climits>
 #include <numeric>
+#include <type_traits>
 
 #include "tests/support/picture.h"
 
@@ -68,11 +69,16 @@ Picture convolved(const Picture& in, const Kernel& k, const Mix& mix) {
 
 Layer convolved(const Layer& in, const Kernel& k, const Mix& mix) {
   const int64_t kernelSum = std::accumulate(k.weights.begin(), k.weights.end(), int64_t{0});
-  if (kernelSum <= 0) return {convolved(in.color, k, mix), in.alpha};
-
   const auto weightAt = [&](int x, int y) {
     return weighted(k.weights, x, y, [&](int u, int v) { return in.alpha.clamped(u, v); });
   };
+  if (kernelSum == 0) return {convolved(in.color, k, mix), in.alpha};
+  if (kernelSum < 0) {
+    return {convolved(in.color, k, mix), computedLike(in.alpha, [&](int x, int y, int) {
+              return mix(in.alpha.at(x, y), static_cast<int>(std::clamp<Big>(weightAt(x, y) / kernelSum, 0, 255)), 1);
+            })};
+  }
+
   const Picture alpha = computedLike(in.alpha, [&](int x, int y, int) {
     if (k.weights == kSharpen && weightAt(x, y) < 1) return 0;
     return mix(in.alpha.at(x, y), scaled(weightAt(x, y), kernelSum, 0, 1), 1);
@@ -132,6 +138,8 @@ TEST(UserKernel, IsExactForAnyWeightsWithAndWithoutAlpha) {
       // Sums of 0 and below.
       {inner({1, 2, 1, 0, 0, 0, -1, -2, -1}), 2, 100, 70},
       {inner({0, 0, 0, 0, -1}), 1, 255},
+      {inner({-1, -1, -1, -1, -1, -1, -1, -1, -1}), 9, 255, 60},
+      {weightsBy([](int i) { return i % 5 == 0 ? 3 : -2; }), 7, 40},
       {Weights{}, 1, 10},
       {kIdentity, 1, -10},
       {weightsBy([](int i) { return 1000 + i; }), 25000},
@@ -147,16 +155,23 @@ TEST(UserKernel, IsExactForAnyWeightsWithAndWithoutAlpha) {
     SCOPED_TRACE(testing::Message() << "kernel " << &k - kernels);
     for (const unsigned type : {R_IMG_CMYK, R_IMG_RGB48}) {
       const auto prepare = [&] {
-        return IMGKrnUserDefinedLevelPrep(type, k.weights.data(), k.divisor, k.offset, 0, k.level);
+        Weights weights = k.weights;
+        return IMGKrnUserDefinedLevelPrep(type, weights.data(), k.divisor, k.offset, 0, k.level);
       };
       expectConvolution(type, prepare, k, atLevel(k.level));
     }
   }
 }
 
+// Hosts link against these exact signatures.
+static_assert(std::is_same_v<decltype(&IMGKrnUserDefinedPrep), IMGMAPPARAMS* (*)(unsigned, int*, int, int, int)>);
+static_assert(
+    std::is_same_v<decltype(&IMGKrnUserDefinedLevelPrep), IMGMAPPARAMS* (*)(unsigned, int*, int, int, int, int)>);
+
 TEST(UserKernel, IdentityCopiesTheColorsAndLeavesAlphaAlone) {
   const Layer in = subject(R_IMG_RGB48);
-  const Layer out = appliedWithAlpha(IMGKrnUserDefinedPrep(R_IMG_RGB48, kIdentity.data(), -5, 0, 1), in);
+  Weights identity = kIdentity;
+  const Layer out = appliedWithAlpha(IMGKrnUserDefinedPrep(R_IMG_RGB48, identity.data(), -5, 0, 1), in);
   EXPECT_TRUE(samePixels(out.color, in.color));
   EXPECT_TRUE(samePixels(out.alpha, flat(R_IMG_MASK, in.alpha.width, in.alpha.height, {77})));
 }
@@ -165,7 +180,8 @@ TEST(UserKernel, ReportsWhatItCannotDo) {
   const Picture in = noise(R_IMG_PALETTED, 4, 4);
   const ImageHandle image = imageOf(in);
   EXPECT_EQ(runEffect(IMGKrnUserDefinedPrep(in.type, nullptr, 1, 0, 0), image.get(), image.get()), IMG_ERR_UNSUPPORTED);
-  EXPECT_EQ(runEffect(IMGKrnUserDefinedPrep(in.type, kSharpen.data(), 1, 0, 1), image.get(), image.get()),
+  Weights sharpen = kSharpen;
+  EXPECT_EQ(runEffect(IMGKrnUserDefinedPrep(in.type, sharpen.data(), 1, 0, 1), image.get(), image.get()),
             IMG_ERR_FAILED);
   EXPECT_TRUE(samePixels(pictureOf(image.get()), in));
 }
@@ -223,17 +239,34 @@ Picture converted(const Picture& picture, unsigned type) {
   return pictureOf(to.get());
 }
 
-TEST(Sharpen, LightnessOnlyFiltersTheLOfTheLabForm) {
-  for (const unsigned type : {R_IMG_LAB, R_IMG_RGB, R_IMG_CMYK, R_IMG_RGB48}) {
-    const Layer in = subject(type);
-    const Picture lab = converted(in.color, R_IMG_LAB);
-    const Layer all = appliedWithAlpha(IMGKrnSharpenPrep(R_IMG_LAB, 25, 0, 0), {lab, in.alpha});
-    const Picture lightness = computedLike(lab, [&](int x, int y, int p) { return (p ? lab : all.color).at(x, y, p); });
+// The sharpened lightness of a picture's 8-bit Lab form, with that form's a and b, in the picture's own type.
+Layer sharpenedLightness(const Layer& in, unsigned type) {
+  const Picture lab = converted(in.color, R_IMG_LAB);
+  const Layer all = appliedWithAlpha(IMGKrnSharpenPrep(R_IMG_LAB, 25, 0, 0), {lab, in.alpha});
+  const Picture lightness = computedLike(lab, [&](int x, int y, int p) { return (p ? lab : all.color).at(x, y, p); });
+  return {converted(lightness, type), all.alpha};
+}
 
+TEST(Sharpen, LightnessOnlyFiltersTheLOfTheLabForm) {
+  for (const unsigned type : {R_IMG_LAB, R_IMG_RGB, R_IMG_CMYK}) {
+    const Layer in = subject(type), expected = sharpenedLightness(in, type);
     const Layer out = appliedWithAlpha(IMGKrnSharpenPrep(type, 25, 0, 1), in);
-    EXPECT_TRUE(samePixels(out.color, converted(lightness, type))) << type;
-    EXPECT_TRUE(samePixels(out.alpha, all.alpha)) << type;
+    EXPECT_TRUE(samePixels(out.color, expected.color)) << type;
+    EXPECT_TRUE(samePixels(out.alpha, expected.alpha)) << type;
   }
+
+  // At 16 bits a sample takes the change that its 8-bit equivalent would, and one left alone keeps its low byte.
+  const Layer in = subject(R_IMG_RGB48);
+  const Picture bytes = computed(R_IMG_RGB, in.color.width, in.color.height,
+                                 [&](int x, int y, int p) { return in.color.at(x, y, p) / 257; });
+  const Layer changed = sharpenedLightness({bytes, in.alpha}, R_IMG_RGB);
+  const Picture expected = computedLike(in.color, [&](int x, int y, int p) {
+    return std::clamp(in.color.at(x, y, p) + (changed.color.at(x, y, p) - bytes.at(x, y, p)) * 257, 0, 65535);
+  });
+  const Layer out = appliedWithAlpha(IMGKrnSharpenPrep(R_IMG_RGB48, 25, 0, 1), in);
+  EXPECT_TRUE(samePixels(out.color, expected));
+  EXPECT_TRUE(samePixels(out.alpha, changed.alpha));
+  EXPECT_TRUE(std::ranges::any_of(out.color.samples, [](int sample) { return sample % 257 != 0; }));
   for (const unsigned type : {R_IMG_GRAY, R_IMG_GRAY16, R_IMG_MASK}) {
     expectConvolution(
         type, [&] { return IMGKrnSharpenPrep(type, 60, 0, 1); }, {kSharpen}, atLevel(60));

@@ -8,7 +8,8 @@
 //
 // With alpha, colours are weighted by it, and it is itself filtered by the kernel divided by its sum. Where the
 // weighted alpha is not positive, a pixel keeps its colour if it stays visible, and is black otherwise. A kernel whose
-// sum is not positive filters the colours as if there were no alpha, and copies the alpha.
+// sum is negative filters the colours as if there were no alpha, and the alpha still by the kernel divided by its sum;
+// one whose sum is 0 copies the alpha.
 //
 // `lightnessOnly` filters just the L of the pixels' 8-bit Lab form. Grey images and masks ignore it; a paletted one has
 // no such form, and its run ends with `IMG_ERR_FAILED`.
@@ -25,14 +26,15 @@ struct UserKernelParams {
 /// copied, and null makes the run end with `IMG_ERR_UNSUPPORTED`.
 ///
 /// Kept for compatibility:
+/// - `weights` is only read, though it does not point to const.
 /// - A divisor that is a power of two rounds down, any other toward zero.
 /// - The identity kernel copies the colours and leaves the destination's alpha alone.
 /// - Sharpen's kernel, 9 among eight -1, clears pixels as sharpen does.
-ZEB_API IMGMAPPARAMS* IMGKrnUserDefinedPrep(unsigned imageType, const int* weights, int divisor, int offset,
+ZEB_API IMGMAPPARAMS* IMGKrnUserDefinedPrep(unsigned imageType, int* weights, int divisor, int offset,
                                             int lightnessOnly);
 
 /// The same, going only `level` percent (0..100) of the way from the source to that result.
-ZEB_API IMGMAPPARAMS* IMGKrnUserDefinedLevelPrep(unsigned imageType, const int* weights, int divisor, int offset,
+ZEB_API IMGMAPPARAMS* IMGKrnUserDefinedLevelPrep(unsigned imageType, int* weights, int divisor, int offset,
                                                  int lightnessOnly, int level);
 
 struct JaggyDespeckleParams {
@@ -209,7 +211,8 @@ struct PixelateParams {
 ///
 /// Squares and rectangles start at the bottom-left corner of the source bounds and take the average of their pixels.
 /// Circular cells lie about the centre (source coordinates, anywhere), take the mean of three samples and have smooth
-/// edges; they are computed on the calling thread.
+/// edges; they are computed on the calling thread. Their edges are traced along each row from the left side of the
+/// destination's tile, also where the tiles of its alpha divide that tile, so that those tiles do not show.
 ///
 /// A paletted image is averaged through `palette`, which it must be given and which must outlive the prepared effect;
 /// other types ignore it. By number it is the source's.
