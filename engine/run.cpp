@@ -43,9 +43,10 @@ bool takesTileColors(const EFFECT_DATA& run, const RunPlan& plan, const EffectTr
 RunPlan answering(int code) { return {.answer = code}; }
 
 void planBands(RunPlan& plan, const EFFECT_DATA& run, const EffectTraits& traits) {
+  if (traits.split != Split::kBands || RIPIsRRectEmpty(run.dstRect)) return;
   const int cpuCount = MTGetCPUCount();
   plan.maxBands = RIPGetMaxBands(&plan.bandHint, cpuCount, run.dstRect, run.dstImage);
-  plan.bands = traits.split == Split::kBands ? std::max(1, std::min(cpuCount, plan.maxBands)) : 1;
+  plan.bands = std::max(1, std::min(cpuCount, plan.maxBands));
 }
 
 // Refuses what cannot be done, brings the rectangles into the form that the workers rely on, and settles the route,
@@ -76,6 +77,11 @@ RunPlan planRun(EFFECT_DATA& run, IMGMAPPARAMS& effect) {
     plan.copied = sourceReadByBands(run, effect);
     if (!plan.copied.contains(run.srcRect)) return answering(IMG_ERR_UNSUPPORTED);
   }
+  plan.alphaFromSource = traits.alphaFromSource && effect.rowAlphaProc && RIPGetAlpha(run.srcImage);
+  // Without alpha on both images every group takes the same worker, so a missing one is known before the split.
+  const bool hasItsWorker =
+      bothHaveAlpha(run) ? effect.rowProc || effect.rowAlphaProc : plan.alphaFromSource || effect.rowProc;
+  if (!plan.imageProc && !hasItsWorker) return answering(IMG_ERR_UNSUPPORTED);
   plan.copiesSource = needsCopyOfSource(run, traits.reach);
 
   if (plan.imageProc) {
@@ -85,7 +91,6 @@ RunPlan planRun(EFFECT_DATA& run, IMGMAPPARAMS& effect) {
   } else {
     plan.runner = takesTileColors(run, plan, traits) ? IMGDoBandTilesInPlace : IMGDoBandTiles;
   }
-  plan.alphaFromSource = traits.alphaFromSource && effect.rowAlphaProc && RIPGetAlpha(run.srcImage);
   planBands(plan, run, traits);
   return plan;
 }

@@ -103,6 +103,23 @@ TEST(Run, PassesOnAWorkersResultAsFarAsBandsCanCarryIt) {
   EXPECT_EQ(resultsOf([](auto&) -> int { throw std::bad_alloc(); }), (Samples{IMG_ERR_MEMORY, IMG_ERR_MEMORY}));
 }
 
+TEST(Run, RefusesARecordWithoutTheWorkerItNeedsOnAnyProcessorCount) {
+  const Picture picture = noise(R_IMG_GRAY, 600, 300);
+  const ImageHandle source = imageOf(picture), destination = imageOf(picture);
+  const auto onlyAlpha = [](uint8_t*, int, const uint8_t*, int, uint8_t*, int, const uint8_t*, int, EFFECT_DATA*,
+                            IMGPROGRESS*, IMGMAPPARAMS*) -> int { return IMG_OK; };
+  for (const bool withAlphaWorker : {false, true}) {
+    for (const int count : {1, 3}) {
+      const CpuCount cpus(count);
+      IMGMAPPARAMS* effect = IMGCreateMapParams(IMG_EFFECT_NONE, R_IMG_GRAY);
+      effect->srcRectProc = IMGSourceRectIdentity;
+      if (withAlphaWorker) effect->rowAlphaProc = onlyAlpha;
+      EXPECT_EQ(runEffect(effect, source.get(), destination.get()), IMG_ERR_UNSUPPORTED) << count;
+    }
+  }
+  EXPECT_TRUE(samePixels(pictureOf(destination.get()), picture));
+}
+
 TEST(Run, PassesOverAnotherTypeButTakesAMaskForGrey) {
   EXPECT_EQ(applied(IMGInvertPrep(R_IMG_RGB), row(R_IMG_LAB, {1, 2, 3})).samples, (Samples{1, 2, 3}));
   EXPECT_EQ(applied(IMGInvertPrep(R_IMG_GRAY), row(R_IMG_MASK, {1})).samples, Samples{254});

@@ -84,7 +84,8 @@ using IMGROWPROC = int (*)(uint8_t* dst, int dstStride, const uint8_t* src, int 
 using IMGROWALPHAPROC = int (*)(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, uint8_t* dstAlpha,
                                 int dstAlphaStride, const uint8_t* srcAlpha, int srcAlphaStride, EFFECT_DATA* band,
                                 IMGPROGRESS* progress, IMGMAPPARAMS* effect);
-/// A whole-image function does all the work itself, on the calling thread.
+/// A whole-image function does all the work itself: on the calling thread, or, for an effect that may be split, once
+/// for each band with the band's rectangles, on the task runner.
 using IMGIMAGEPROC = int (*)(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress);
 /// Names the source block that a row worker needs for the rectangle `wanted`.
 using IMGSRCRECTPROC = void (*)(const tagRECT* wanted, const tagRECT* bounds, tagRECT* block, IMGMAPPARAMS* effect);
@@ -143,12 +144,14 @@ ZEB_API void IMGInitEffectData(EFFECT_DATA* run, CLR_COLORSPEC color, const Colo
 
 /// Runs a prepared effect and answers an `IMG_RESULT`. `progress` may be null; neither it nor `run` is written.
 ///
-/// Row workers run in bands on all processors, except those of smooth, the rank-order filters and the motion and radial
-/// blurs, which stay on the calling thread like all whole-image functions. The bytes do not depend on that, apart from
-/// the random effects. With alpha on both images, only pixels under the destination's alpha image are computed.
+/// The destination rectangle is cut into bands that run on all processors, unless the effect's header says that it
+/// stays on the calling thread. The bytes do not depend on that, apart from those of add noise and scatter. With alpha
+/// on both images, row workers compute only the pixels under the destination's alpha image; a whole-image function may
+/// write its whole rectangle (the large gaussian does).
 ///
-/// `IMG_ERR_UNSUPPORTED`, with nothing written, answers a destination whose pixels have another size, and a source area
-/// that leaves the source image or, for a row worker that reads neighbours, `srcBounds`.
+/// `IMG_ERR_UNSUPPORTED`, with nothing written, answers a destination whose pixels have another size, a source area
+/// that leaves the source image or, for a row worker that reads neighbours, `srcBounds`, and a record without the row
+/// worker that the run needs.
 ///
 /// Kept for compatibility:
 /// - A source of another type than the prepared one gives `IMG_OK` and changes nothing. (A mask passes for grey.)
