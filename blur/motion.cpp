@@ -65,11 +65,27 @@ int fillUpToPowerOfTwo(std::vector<MOTIONBLURTAP>& taps) {
 }
 
 void IMGMotionBlurSourceRect(const tagRECT* wanted, const tagRECT* bounds, tagRECT* block, IMGMAPPARAMS* effect) {
-  const int margin = std::max(MotionLine(*effect).distance, 3);
+  const MotionLine line(*effect);
+  const int64_t margin = std::max(line.distance, 3) + LatticeAxes(line.degrees).drift(*wanted);
   *block = grownWithin(*wanted, margin, margin, *bounds);
 }
 
 }  // namespace
+
+LatticeAxes::LatticeAxes(int degrees) {
+  const double angle = (degrees <= 90 ? degrees : degrees - 180) * kRadiansPerDegree;
+  cos = static_cast<int64_t>(std::cos(angle) * kOne);
+  sin = static_cast<int64_t>(std::sin(angle) * kOne);
+}
+
+int64_t LatticeAxes::drift(const tagRECT& area) const {
+  double farthest = 0;
+  for (const double x : {area.left, area.right}) {
+    for (const double y : {area.bottom, area.top}) farthest = std::max(farthest, std::hypot(x, y));
+  }
+  const double shortfall = 1 - static_cast<double>(cos * cos + sin * sin) / (double{kOne} * kOne);
+  return static_cast<int64_t>(std::ceil(shortfall * farthest)) + 1;
+}
 }  // namespace zeb
 
 using namespace zeb;

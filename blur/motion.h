@@ -26,6 +26,22 @@ struct MotionLine {
   const uint8_t* fill;
 };
 
+/// The line's direction in 4096ths, as the row worker turns its lattice by it. Truncated, so that it is a little short
+/// of a whole turn.
+struct LatticeAxes {
+  static constexpr int kFractionBits = 12;
+  static constexpr int kOne = 1 << kFractionBits;
+
+  explicit LatticeAxes(int degrees);
+
+  /// How much farther than the line's own reach a pixel at `area` may look, since the short turn draws a point at p
+  /// towards the origin by (1 - k^2) |p|, k being the axes' length.
+  int64_t drift(const tagRECT& area) const;
+
+  int64_t cos;
+  int64_t sin;
+};
+
 /// A pixel on the line, relative to the line's centre.
 struct MOTIONBLURTAP {
   int32_t dx;

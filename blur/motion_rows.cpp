@@ -17,8 +17,8 @@
 namespace zeb {
 namespace {
 
-constexpr int kFractionBits = 12;
-constexpr int kOne = 1 << kFractionBits;
+constexpr int kFractionBits = LatticeAxes::kFractionBits;
+constexpr int kOne = LatticeAxes::kOne;
 
 struct Point {
   int64_t x;
@@ -34,9 +34,9 @@ struct Span {
 class Lattice {
  public:
   explicit Lattice(int degrees) {
-    const double angle = (degrees <= 90 ? degrees : degrees - 180) * kRadiansPerDegree;
-    cos_ = static_cast<int64_t>(std::cos(angle) * kOne);
-    sin_ = static_cast<int64_t>(std::sin(angle) * kOne);
+    const LatticeAxes axes(degrees);
+    cos_ = axes.cos;
+    sin_ = axes.sin;
   }
 
   // Where a pixel lies on the lattice, and a lattice point among the pixels.

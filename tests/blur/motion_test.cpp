@@ -71,6 +71,11 @@ TEST(MotionBlur, ShowsNoSeamsBetweenTiles) {
   // So far out, the rounded rotation lands beyond a short line's block.
   const Picture wide = flat(R_IMG_GRAY, 12000, 8, {200});
   EXPECT_TRUE(samePixels(applied(motionBlur(wide.type, 30, 2, IMG_MOTION_EDGE_CLIP), wide), wide));
+  // Where the turned lines fall several pixels short of their own, across many tile groups.
+  const Picture far = noise(R_IMG_GRAY, 12300, 3);
+  for (const int edge : {IMG_MOTION_EDGE_CLIP, IMG_MOTION_EDGE_REPLICATE}) {
+    EXPECT_TRUE(samePixels(applied(motionBlur(far.type, 20, 2, edge), far), smeared(far, 20, 2, edge))) << edge;
+  }
 }
 
 TEST(MotionBlur, KeepsAFlatPictureFlatUpToItsRim) {
