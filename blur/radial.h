@@ -65,16 +65,15 @@ struct Ray {
 /// The samples of a spin: `count` directions `step` apart, the first one step after `start`. The pixel itself lies
 /// `toPixel` after `start`. Angles are in radians.
 struct Arc {
-  /// Calls `visit(cosine, sine)` for the directions, each found by turning the one before. It may leave out those
-  /// which, at this `radius`, lie more than `reach` from the pixel: a far centre has billions of them.
+  /// Calls `visit(cosine, sine)` for the directions, each found by turning the one before. It leaves out those which,
+  /// at this `radius`, lie more than `reach` from the pixel, and starts at the first that it keeps: a far centre has
+  /// billions of them. Answers how many directions it turned through.
   template <class Visit>
-  void forEachDirection(double radius, double reach, Visit&& visit) const {
+  int64_t forEachDirection(double radius, double reach, Visit&& visit) const {
     const double nearSteps = 2 * reach / (radius * step) + 2;
     const auto last = std::min(count, static_cast<int64_t>(toPixel / step + nearSteps));
-    // Leaping to the first one that matters rounds differently from turning there, so it is kept for long ways.
-    constexpr int64_t kLeastLeap = 1 << 16;
-    const auto first = static_cast<int64_t>(toPixel / step - nearSteps);
-    int64_t done = first < kLeastLeap ? 0 : first;
+    int64_t done = std::max<int64_t>(0, static_cast<int64_t>(toPixel / step - nearSteps));
+    const int64_t first = done;
 
     const double from = start + static_cast<double>(done) * step;
     const double stepCosine = std::cos(step), stepSine = std::sin(step);
@@ -83,8 +82,9 @@ struct Arc {
       const double turnedSine = sine * stepCosine + cosine * stepSine;
       cosine = cosine * stepCosine - sine * stepSine;
       sine = turnedSine;
-      if (done >= first) visit(cosine, sine);
+      visit(cosine, sine);
     }
+    return std::max<int64_t>(0, last - first);
   }
 
   double start;

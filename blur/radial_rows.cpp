@@ -136,9 +136,10 @@ class Mean {
 template <class Visit>
 void forEachOffset(const Arc& arc, double radius, double reach, Visit&& visit) {
   if (radius >= kLeastPreciseRadius) {
-    return arc.forEachDirection(radius, reach, [&](double cosine, double sine) {
+    arc.forEachDirection(radius, reach, [&](double cosine, double sine) {
       visit(static_cast<int64_t>(16 * radius * cosine), static_cast<int64_t>(16 * radius * sine));
     });
+    return;
   }
   constexpr int kBits = 15, kOne = 1 << kBits;
   const auto fixed = [](double value) { return static_cast<int>(value * kOne); };

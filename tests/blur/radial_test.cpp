@@ -1,3 +1,5 @@
+#include "blur/radial.h"
+
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -187,6 +189,24 @@ TEST(RadialBlur, SpinsInStraightLinesAroundAFarCenter) {
       EXPECT_LT(out.at(4, 5) - out.at(4, 0), 12) << centreX;
     }
   }
+}
+
+// A spin about a far centre has tens of thousands of directions on each side of a pixel that no sample of a small
+// picture can meet. None of them may cost a turn.
+TEST(RadialBlur, TurnsOnlyThroughTheDirectionsNearItsPixel) {
+  const double radius = 100000, half = 50 * pi / 180, reach = 570;
+  const auto count = static_cast<int64_t>(radius * 100 * pi / 180 * 0.5 * 1.5 + 1.5);
+  const zeb::Arc arc{-half, half, 2 * half / static_cast<double>(count), count};
+  int64_t visited = 0;
+  double nearest = pi;
+  const int64_t turned = arc.forEachDirection(radius, reach, [&](double cosine, double sine) {
+    ++visited;
+    nearest = std::min(nearest, std::abs(std::atan2(sine, cosine)));
+  });
+  EXPECT_EQ(turned, visited);
+  // Twice the directions whose points lie within reach on either side.
+  EXPECT_LT(turned, 4 * reach / (radius * arc.step) + 5);
+  EXPECT_LT(nearest, arc.step);
 }
 
 }  // namespace
