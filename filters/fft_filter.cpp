@@ -1,5 +1,6 @@
 // A band pass in the frequency domain: the brightness is transformed, weighted with a gaussian ring about the zero
-// frequency and transformed back. All of it is in single precision, in an order that the result depends on.
+// frequency and transformed back. All of it is in single precision, in an order that the result depends on. Every
+// stage is a set of independent lines, rows or values, so the processors share each one out without changing a bit.
 
 #include <zebimg/effects/filters.h>
 
@@ -13,6 +14,7 @@
 #include "engine/destination_walk.h"
 #include "engine/prepared.h"
 #include "engine/routines.h"
+#include "engine/steps_at_once.h"
 #include "filters/fft.h"
 
 namespace zeb {
@@ -25,6 +27,15 @@ struct FFTPARAMS final : EFFECTPARAMS {
   int32_t ringSharpness;
 };
 
+// Calls `work(y)` for each row from `first` to `last`, on all processors, without reports.
+template <class Work>
+void alongRows(int first, int last, Work&& work) {
+  require(forEachStepAtOnce(first, last, nullptr, [&](int from, int to, IMGPROGRESS*) {
+            for (int y = from; y <= to; ++y) work(y);
+            return IMG_OK;
+          }) == IMG_OK);
+}
+
 // A complex number for each pixel of an area, padded with zeros to sides that are powers of two.
 class Field {
  public:
@@ -34,7 +45,10 @@ class Field {
         paddedWidth(paddedSide(width)),
         paddedHeight(paddedSide(height)),
         stride_(paddedWidth + kRowGap),
-        values_(std::make_unique<Complex[]>(stride_ * paddedHeight)) {}
+        values_(std::make_unique_for_overwrite<Complex[]>(stride_ * paddedHeight)) {
+    // By all processors, since each then finds its rows' memory nearest to it.
+    alongRows(0, paddedHeight - 1, [&](int y) { std::fill_n(row(y), stride_, Complex{}); });
+  }
 
   Complex* row(int y) const { return values_.get() + y * stride_; }
   ComplexLines rows(int count) const { return {row(0), count, stride_, 1}; }
@@ -61,27 +75,36 @@ float brightnessOf(const uint8_t* pixel) {
 }
 
 // Calls `work(pixel, value)` for each pixel of an image's area with the field's value at that pixel, the field lying
-// over `place` in the image.
+// over `place` in the image. Each processor takes a stretch of rows.
 template <int Planes, class Work>
 void forEachPixel(_RIMAGE* image, const tagRECT& area, const tagRECT& place, RIP_WALK_MODE mode, const Field& field,
                   Work&& work) {
-  for (const Block group : TileWalk(image, area, mode)) {
-    const int width = group.rect.width();
-    for (int y = group.rect.bottom; y <= group.rect.top; ++y) {
-      uint8_t* pixels = group.row(y).data();
-      Complex* values = field.row(y - place.bottom) + (group.rect.left - place.left);
-      for (int x = 0; x < width; ++x) work(pixels + x * Planes, values[x]);
-    }
-  }
+  if (RIPIsRRectEmpty(area)) return;
+  require(forEachStepAtOnce(area.bottom, area.top, nullptr, [&](int bottom, int top, IMGPROGRESS*) {
+            for (const Block group : TileWalk(image, {area.left, top, area.right, bottom}, mode)) {
+              const int width = group.rect.width();
+              for (int y = group.rect.bottom; y <= group.rect.top; ++y) {
+                uint8_t* pixels = group.row(y).data();
+                Complex* values = field.row(y - place.bottom) + (group.rect.left - place.left);
+                for (int x = 0; x < width; ++x) work(pixels + x * Planes, values[x]);
+              }
+            }
+            return IMG_OK;
+          }) == IMG_OK);
 }
 
+// Batches of lines go to the processors, each of which transforms them with a transform of its own.
 int transformLines(const ComplexLines& lines, int length, FourierTransform::Direction direction,
                    IMGPROGRESS* progress) {
-  FourierTransform transform(length, direction);
-  return forEachStep(0, lines.count - 1, progress, [&](int line) {
-    if (line % FourierTransform::kBatch != 0) return;
-    const int count = std::min(FourierTransform::kBatch, lines.count - line);
-    transform.IMGFFT1D({&lines.at(line, 0), count, lines.lineStep, lines.pointStep});
+  constexpr int kBatch = FourierTransform::kBatch;
+  const int batches = (lines.count + kBatch - 1) / kBatch;
+  return forEachStepAtOnce(0, batches - 1, progress, [&](int first, int last, IMGPROGRESS* own) {
+    FourierTransform transform(length, direction);
+    return forEachStep(first * kBatch, std::min(last * kBatch + kBatch, lines.count) - 1, own, [&](int line) {
+      if (line % kBatch != 0) return;
+      const int count = std::min(kBatch, lines.count - line);
+      transform.IMGFFT1D({&lines.at(line, 0), count, lines.lineStep, lines.pointStep});
+    });
   });
 }
 
@@ -121,21 +144,23 @@ class Ring {
 
 // The far half of each side holds the negative frequencies, which weigh the same as the positive ones.
 int weighSpectrum(const Field& field, const Ring& ring, IMGPROGRESS* progress) {
-  std::vector<float> weights(field.paddedWidth);
-  const auto weighRow = [&](int y) {
-    for (Complex* value = field.row(y); const float weight : weights) {
-      value->re *= weight;
-      value++->im *= weight;
-    }
-  };
-  return forEachStep(0, field.paddedHeight - 1, progress, [&](int v) {
-    const int mirrored = (field.paddedHeight - v) % field.paddedHeight;
-    if (mirrored < v) return;
-    for (int u = 0; u < field.paddedWidth; ++u) {
-      weights[u] = u <= field.paddedWidth / 2 ? ring.weightAt(u, v) : weights[field.paddedWidth - u];
-    }
-    weighRow(v);
-    if (mirrored != v) weighRow(mirrored);
+  return forEachStepAtOnce(0, field.paddedHeight - 1, progress, [&](int first, int last, IMGPROGRESS* own) {
+    std::vector<float> weights(field.paddedWidth);
+    const auto weighRow = [&](int y) {
+      for (Complex* value = field.row(y); const float weight : weights) {
+        value->re *= weight;
+        value++->im *= weight;
+      }
+    };
+    return forEachStep(first, last, own, [&](int v) {
+      const int mirrored = (field.paddedHeight - v) % field.paddedHeight;
+      if (mirrored < v) return;
+      for (int u = 0; u < field.paddedWidth; ++u) {
+        weights[u] = u <= field.paddedWidth / 2 ? ring.weightAt(u, v) : weights[field.paddedWidth - u];
+      }
+      weighRow(v);
+      if (mirrored != v) weighRow(mirrored);
+    });
   });
 }
 
@@ -164,14 +189,15 @@ struct Levels {
 // Leaves the magnitudes in the real parts, and answers the levels that stretch them to the full range. A spread of
 // less than one level is no more than rounding, and is not blown up so far.
 Levels takeMagnitudes(const Field& field) {
-  float low = INFINITY, high = 0;
-  for (int y = 0; y < field.height; ++y) {
+  std::vector<float> lows(field.height, INFINITY), highs(field.height, 0);
+  alongRows(0, field.height - 1, [&](int y) {
     for (Complex& value : std::span(field.row(y), field.width)) {
       value.re = std::sqrt(value.re * value.re + value.im * value.im);
-      low = std::min(low, value.re);
-      high = std::max(high, value.re);
+      lows[y] = std::min(lows[y], value.re);
+      highs[y] = std::max(highs[y], value.re);
     }
-  }
+  });
+  const float low = std::ranges::min(lows), high = std::ranges::max(highs);
   const float spread = high - low;
   if (spread > 1) return {low, 255, spread};
   return spread > 0 ? Levels{low, high + low, 2 * spread} : Levels{.gain = 0};

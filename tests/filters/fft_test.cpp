@@ -129,6 +129,15 @@ TEST(FftFilter, PassesARingOfFrequencies) {
   }
 }
 
+TEST(FftFilter, SharesEveryStageAmongTheProcessors) {
+  const Picture photo = noise(R_IMG_RGB, 300, 270, 5);
+  const Picture expected = slowFilter(photo, 55, 100);
+  for (const int cpuCount : {1, 3, 8}) {
+    const CpuCount cpus(cpuCount);
+    EXPECT_TRUE(samePixels(applied(IMGFFTPrep(R_IMG_RGB, 55, 100), photo), expected)) << cpuCount << " processors";
+  }
+}
+
 TEST(FftFilter, LeavesBlackWhereThereIsNothingToStretchOrNoRing) {
   EXPECT_TRUE(samePixels(applied(IMGFFTPrep(R_IMG_GRAY, 30, 50), flat(R_IMG_GRAY, 64, 64, {100})),
                          flat(R_IMG_GRAY, 64, 64, {0})));
