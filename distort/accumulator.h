@@ -1,78 +1,140 @@
 // Summing source pixels by weight.
+//
+// A whole pixel weighs 2^32, and a pixel that a footprint only cuts weighs the share of it that is covered, in 2^-32 of
+// a pixel. The sums are exact integers. Whole pixels are counted apart from cut ones, so that no footprint is too large
+// for them, and the mean is cut down to a whole level: pixels of one value give that value, however they are cut.
+//
+// A row's whole pixels are added from running sums that the cursor keeps for every 16th column of a row it has been
+// asked for, so that a long run costs no more than a short one. Rows and columns beyond the bounds repeat the edge, so
+// they take the edge's sums.
 #pragma once
 
 #include <zebimg/effects/engine.h>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/destination_walk.h"
 #include "engine/tile_reader.h"
 
 namespace zeb {
 
+/// Colour planes and alpha: what a pixel adds to a sum.
+inline constexpr int kMaxChannels = 5;
+using ChannelSums = std::array<uint64_t, kMaxChannels>;
+
 /// Reads a run's source anywhere in the plane: colour repeats beyond the bounds, and alpha beyond the image.
-struct PIXELCURSOR {
+class PIXELCURSOR {
+ public:
   explicit PIXELCURSOR(const EFFECT_DATA& run)
-      : colors(run.srcImage),
-        alphas(run.srcImage),
-        bounds(run.srcBounds),
-        image(RIPGetImageRect(run.srcImage)),
-        pixelBytes(pixelBytesOf(run.srcImage)),
-        readsAlpha(bothHaveAlpha(run)) {}
+      : colors_(run.srcImage),
+        alphas_(run.srcImage),
+        bounds_(run.srcBounds),
+        image_(RIPGetImageRect(run.srcImage)),
+        pixelBytes_(pixelBytesOf(run.srcImage)),
+        readsAlpha_(bothHaveAlpha(run)) {}
+
+  int pixelBytes() const { return pixelBytes_; }
+  bool readsAlpha() const { return readsAlpha_; }
+  const tagRECT& image() const { return image_; }
 
   const uint8_t* colorAt(int x, int y) {
-    return colors.at(std::clamp(x, bounds.left, bounds.right), std::clamp(y, bounds.bottom, bounds.top));
+    ++visits;
+    return colors_.at(std::clamp(x, bounds_.left, bounds_.right), std::clamp(y, bounds_.bottom, bounds_.top));
   }
-  uint8_t alphaAt(int x, int y) { return alphas.at(std::min(x, image.right), std::min(y, image.top)); }
+  uint8_t alphaAt(int x, int y) { return alphas_.at(std::min(x, image_.right), std::min(y, image_.top)); }
 
-  TileReader colors;
-  AlphaReader alphas;
-  tagRECT bounds;
-  tagRECT image;
-  int pixelBytes;
-  bool readsAlpha;
+  /// The sums of the pixels of row y from column `first` up to but without `end`, each colour plane and then alpha.
+  ChannelSums sumOfRun(int first, int end, int y);
+
+  /// How many pixels were read one by one, which is what a footprint costs.
+  uint64_t visits = 0;
+
+ private:
+  // Running sums of a row from `left`, at every `kStride` columns: entry i holds the pixels before left + i x kStride.
+  static constexpr int kStride = 16;
+  struct RowSums {
+    int planes;
+    std::vector<uint32_t> sums;
+
+    uint32_t at(int entry, int plane) const { return sums[static_cast<size_t>(entry) * planes + plane]; }
+  };
+
+  const RowSums& colorRow(int y);
+  const RowSums& alphaRow(int y);
+
+  TileReader colors_;
+  AlphaReader alphas_;
+  tagRECT bounds_;
+  tagRECT image_;
+  int pixelBytes_;
+  bool readsAlpha_;
+  std::unordered_map<int, RowSums> colorRows_;
+  std::unordered_map<int, RowSums> alphaRows_;
 };
 
 /// The weight of a whole pixel.
-inline constexpr double kWholeWeight = 0x1p32;
+inline constexpr int kWholeShift = 32;
 
-/// Weights and sums are whole numbers. As doubles they are exact for thousands of pixels, and cannot overflow beyond.
 template <int Planes>
 struct PIXELACCUM {
-  void add(PIXELCURSOR& source, int x, int y, double pixelWeight) {
-    const uint8_t* pixel = source.colorAt(x, y);
-    for (int i = 0; i < Planes; ++i) colorSums[i] += pixel[i] * pixelWeight;
-    if (source.readsAlpha) alphaSum += source.alphaAt(x, y) * pixelWeight;
-    weight += pixelWeight;
+  using Wide = unsigned __int128;
+  static constexpr int kChannels = Planes + 1;  // The last is alpha.
+
+  void addWhole(const uint8_t* pixel, uint8_t alpha, uint64_t count) {
+    for (int i = 0; i < Planes; ++i) wholeSums[i] += pixel[i] * count;
+    wholeSums[Planes] += alpha * count;
+    wholeCount += count;
+  }
+  void addCut(const uint8_t* pixel, uint8_t alpha, uint64_t weight) {
+    for (int i = 0; i < Planes; ++i) cutSums[i] += Wide{pixel[i]} * weight;
+    cutSums[Planes] += Wide{alpha} * weight;
+    cutWeight += weight;
   }
 
-  /// Rounded, so that pixels of one value give that value.
-  uint8_t meanOf(double sum) const { return static_cast<uint8_t>((sum + weight / 2) / weight); }
+  /// The mean of a channel, cut down to a whole level; 0 for nothing at all.
+  uint8_t meanOf(int channel) const {
+    const Wide total = (Wide{wholeSums[channel]} << kWholeShift) + cutSums[channel];
+    const Wide weight = (Wide{wholeCount} << kWholeShift) + cutWeight;
+    if (weight == 0) return 0;
+    // Doubles give the quotient of exact numbers to within one, which a product then settles.
+    constexpr Wide kExact = Wide{1} << 53;
+    if (total >= kExact || weight >= kExact) return static_cast<uint8_t>(total / weight);
+    auto mean = static_cast<uint64_t>(static_cast<double>(total) / static_cast<double>(weight));
+    if (Wide{mean} * weight > total) --mean;
+    if (Wide{mean + 1} * weight <= total) ++mean;
+    return static_cast<uint8_t>(mean);
+  }
 
-  std::array<double, Planes> colorSums{};
-  double alphaSum = 0;
-  double weight = 0;
+  std::array<uint64_t, kChannels> wholeSums{};
+  uint64_t wholeCount = 0;
+  std::array<Wide, kChannels> cutSums{};
+  Wide cutWeight = 0;
 };
 
 template <int Planes>
 void IMGPixelAccumAddWhole(PIXELACCUM<Planes>& sum, PIXELCURSOR& source, int x, int y) {
-  sum.add(source, x, y, kWholeWeight);
+  const uint8_t* pixel = source.colorAt(x, y);
+  sum.addWhole(pixel, source.readsAlpha() ? source.alphaAt(x, y) : 0, 1);
 }
 
 /// Adds a partly covered pixel. The thinnest slivers are given a weight that still counts.
 template <int Planes>
 void IMGPixelAccumAddWeighted(PIXELACCUM<Planes>& sum, PIXELCURSOR& source, int x, int y, int64_t weight) {
-  sum.add(source, x, y, static_cast<double>(weight < 10 ? weight + 5000 : weight));
+  const uint8_t* pixel = source.colorAt(x, y);
+  sum.addCut(pixel, source.readsAlpha() ? source.alphaAt(x, y) : 0, weight < 10 ? weight + 5000 : weight);
 }
 
-/// Adds the pixels of row y from column `first` up to but without `end`. Those beyond the image are all alike.
+/// Adds the pixels of row y from column `first` up to but without `end`.
 template <int Planes>
 void IMGPixelAccumAddRun(PIXELACCUM<Planes>& sum, PIXELCURSOR& source, int first, int end, int y) {
-  const int firstAlike = std::clamp(source.image.right, first, end);
-  for (int x = first; x < firstAlike; ++x) IMGPixelAccumAddWhole(sum, source, x, y);
-  if (firstAlike < end) sum.add(source, firstAlike, y, kWholeWeight * (end - firstAlike));
+  if (first >= end) return;
+  const ChannelSums sums = source.sumOfRun(first, end, y);
+  for (int i = 0; i < Planes; ++i) sum.wholeSums[i] += sums[i];
+  if (source.readsAlpha()) sum.wholeSums[Planes] += sums[Planes];
+  sum.wholeCount += end - first;
 }
 
 }  // namespace zeb

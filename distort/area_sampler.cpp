@@ -16,6 +16,100 @@
 namespace zeb {
 namespace {
 
+// Adds the columns of [first, end): those beyond [left, right] as `count` copies of the edge by `add(x, count)`, and
+// those inside by `addSpan(from, to)` for a few columns, or by `addBetween(from, to)` for the entries of the row's
+// running sums from..to, which leaves a few at each end.
+template <int Stride, class Add, class AddSpan, class AddBetween>
+void addColumns(int first, int end, int left, int right, Add add, AddSpan addSpan, AddBetween addBetween) {
+  if (const int below = std::min(end, left) - first; below > 0) add(left, below);
+  if (const int above = end - std::max(first, right + 1); above > 0) add(right, above);
+  const int inFirst = std::max(first, left), inEnd = std::min(end, right + 1);
+  if (inEnd - inFirst < 2 * Stride) {
+    if (inFirst < inEnd) addSpan(inFirst, inEnd);
+    return;
+  }
+  const int from = (inFirst - left + Stride - 1) / Stride, to = (inEnd - left) / Stride;
+  addSpan(inFirst, left + from * Stride);
+  addBetween(from, to);
+  addSpan(left + to * Stride, inEnd);
+}
+
+}  // namespace
+
+ChannelSums PIXELCURSOR::sumOfRun(int first, int end, int y) {
+  ChannelSums sums{};
+  const int planes = pixelBytes_, row = std::clamp(y, bounds_.bottom, bounds_.top);
+  addColumns<kStride>(
+      first, end, bounds_.left, bounds_.right,
+      [&](int x, uint64_t count) {
+        const uint8_t* pixel = colorAt(x, y);
+        for (int i = 0; i < planes; ++i) sums[i] += pixel[i] * count;
+      },
+      [&](int from, int to) {
+        visits += to - from;
+        for (int x = from; x < to;) {
+          const ConstBlock& tile = colors_.tileAt(x, row);
+          const uint8_t* pixel = tile.at(x, row);
+          for (const int stop = std::min(to, tile.rect.right + 1); x < stop; ++x, pixel += planes) {
+            for (int i = 0; i < planes; ++i) sums[i] += pixel[i];
+          }
+        }
+      },
+      [&](int from, int to) {
+        const RowSums& sumsOfRow = colorRow(row);
+        for (int i = 0; i < planes; ++i) sums[i] += sumsOfRow.at(to, i) - sumsOfRow.at(from, i);
+      });
+  // Columns are never negative, so alpha repeats only on the right.
+  if (!readsAlpha_) return sums;
+  const auto addAlpha = [&](int x, uint64_t count) { sums[planes] += alphaAt(x, y) * count; };
+  addColumns<kStride>(
+      first, end, 0, image_.right, addAlpha,
+      [&](int from, int to) {
+        for (int x = from; x < to; ++x) addAlpha(x, 1);
+      },
+      [&](int from, int to) {
+        const RowSums& sumsOfRow = alphaRow(std::min(y, image_.top));
+        sums[planes] += sumsOfRow.at(to, 0) - sumsOfRow.at(from, 0);
+      });
+  return sums;
+}
+
+namespace {
+
+// `read(x, running)` adds the pixel of column x.
+template <int Stride, class Read>
+std::vector<uint32_t> runningSums(int left, int right, int planes, Read read) {
+  const int entries = (right - left + 1) / Stride + 1;
+  std::vector<uint32_t> sums(static_cast<size_t>(entries) * planes);
+  std::array<uint32_t, kMaxChannels> running{};
+  for (int entry = 1; entry < entries; ++entry) {
+    for (int x = left + (entry - 1) * Stride; x < left + entry * Stride; ++x) read(x, running);
+    std::copy_n(running.begin(), planes, sums.begin() + static_cast<ptrdiff_t>(entry) * planes);
+  }
+  return sums;
+}
+
+}  // namespace
+
+const PIXELCURSOR::RowSums& PIXELCURSOR::colorRow(int y) {
+  if (const auto known = colorRows_.find(y); known != colorRows_.end()) return known->second;
+  const int planes = pixelBytes_;
+  std::vector<uint32_t> sums = runningSums<kStride>(bounds_.left, bounds_.right, planes, [&](int x, auto& running) {
+    const uint8_t* pixel = colors_.at(x, y);
+    for (int i = 0; i < planes; ++i) running[i] += pixel[i];
+  });
+  return colorRows_.try_emplace(y, RowSums{planes, std::move(sums)}).first->second;
+}
+
+const PIXELCURSOR::RowSums& PIXELCURSOR::alphaRow(int y) {
+  if (const auto known = alphaRows_.find(y); known != alphaRows_.end()) return known->second;
+  std::vector<uint32_t> sums =
+      runningSums<kStride>(0, image_.right, 1, [&](int x, auto& running) { running[0] += alphas_.at(x, y); });
+  return alphaRows_.try_emplace(y, RowSums{1, std::move(sums)}).first->second;
+}
+
+namespace {
+
 constexpr int kCornerBits = 16;
 constexpr int kVertexBits = 17;
 constexpr int64_t kVertexPixel = int64_t{1} << kVertexBits;
@@ -118,7 +212,7 @@ struct Slice {
 };
 
 // Rounding must not cost a pixel the last unit of a weight that is a whole number.
-int64_t weightOf(double area) { return static_cast<int64_t>(area * kWholeWeight + 0x1p-12); }
+int64_t weightOf(double area) { return static_cast<int64_t>(area * 0x1p32 + 0x1p-12); }
 
 int roundedUp(double x) { return static_cast<int>(x) + (static_cast<int>(x) < x); }
 
@@ -242,13 +336,13 @@ std::array<Vertex, 4> inFixedPoint(const Quad& corners, const tagRECT& image) {
 }  // namespace
 
 void sampleArea(PIXELCURSOR& source, const Quad& corners, uint8_t* color, uint8_t* alpha) {
-  const std::array<Vertex, 4> fixed = inFixedPoint(corners, source.image);
-  withPlanes(source.pixelBytes, [&]<int Planes>() {
+  const std::array<Vertex, 4> fixed = inFixedPoint(corners, source.image());
+  withPlanes(source.pixelBytes(), [&]<int Planes>() {
     PIXELACCUM<Planes> sum;
     IMGAccumulateTriangle(sum, source, {fixed[0], fixed[1], fixed[2]});
     IMGAccumulateTriangle(sum, source, {fixed[0], fixed[2], fixed[3]});
-    for (int i = 0; i < Planes; ++i) color[i] = sum.meanOf(sum.colorSums[i]);
-    if (alpha) *alpha = sum.meanOf(sum.alphaSum);
+    for (int i = 0; i < Planes; ++i) color[i] = sum.meanOf(i);
+    if (alpha) *alpha = sum.meanOf(Planes);
   });
 }
 

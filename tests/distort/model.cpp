@@ -194,8 +194,9 @@ Pixel Setting::byArea(const std::array<Spot, 4>& corners) const {
   };
   addTriangle(fixed(0), fixed(1), fixed(2), add);
   addTriangle(fixed(0), fixed(2), fixed(3), add);
-  Pixel pixel{{}, int((alphaSum + total / 2) / total)};
-  for (int i = 0; i < source.planes; ++i) pixel.color.push_back((sums[i] + total / 2) / total);
+  // Cut pixels are summed exactly, so that a flat area stays flat, and the mean is cut down.
+  Pixel pixel{{}, int(alphaSum / total)};
+  for (int i = 0; i < source.planes; ++i) pixel.color.push_back(sums[i] / total);
   return pixel;
 }
 

@@ -11,6 +11,8 @@
 //
 // By area, a pixel is the mean of the source under its four corners. The edge of the bounds repeats, `srcRegion` and
 // the colour play no part, and alpha is averaged like another channel. Kept for compatibility: so are palette indices.
+// A pixel that the footprint's edges cut counts by exactly the share of it that is covered, and the mean is cut down to
+// a whole level, so that an area of one colour keeps that colour.
 #pragma once
 
 #include <zebimg/effects/engine.h>
@@ -149,7 +151,9 @@ enum IMG_ZIGZAG_STYLE : int {
 /// centre are too far for the table of waves, and end it with `IMG_ERR_MEMORY`.
 ///
 /// Kept for compatibility: the rings move the whole picture half a pixel right and up (a paletted one a whole pixel),
-/// and a record keeps the waves of its first run's bounds until a run reaches farther from its centre.
+/// and a record keeps the waves of its first run's bounds until a run reaches farther from its centre. With alpha on
+/// both images, a sample by point that lies inside `srcRegion` moves down and left by that half pixel only as far as
+/// the region's left and bottom sides, so that the region's first column and row do not turn transparent.
 ZEB_API IMGMAPPARAMS* IMGZigzagPrep(unsigned imageType, int waves, int amplitude, int damping, int style, int centreX,
                                     int centreY, int quality);
 
