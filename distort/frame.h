@@ -17,6 +17,7 @@
 #include <zebimg/effects/distort.h>
 #include <zebplatform/support/hot_loop.h>
 
+#include <cstring>
 #include <variant>
 
 #include "distort/area_sampler.h"
@@ -52,6 +53,8 @@ struct Mapping {
   static Point adjusted(Point source) { return source; }
   /// In 64ths: several times what the quick sines can put a source point off by on the largest image.
   static Point safeClearance() { return {0x1p-10, 0x1p-10}; }
+  /// Whether a pixel's source is found without a sine, and so is the same over either set.
+  static bool needsNoSines(Point) { return false; }
 };
 
 template <class Corner>
@@ -109,27 +112,49 @@ inline double clearanceOf(double coordinate) {
   return std::abs(coordinate * kWholePixel - nearestWhole(coordinate * kWholePixel));
 }
 
+/// A row's source points, each coordinate apart, so that the loops over them fill whole vectors.
+struct RowOfPoints {
+  void set(size_t i, Point point) {
+    x[i] = point.x;
+    y[i] = point.y;
+  }
+
+  std::array<double, RIP_TILE_SIDE> x;
+  std::array<double, RIP_TILE_SIDE> y;
+};
+
 template <class Shape>
 ZEB_HOT_LOOP void mapRow(const Shape mapping, std::span<const Point> pixels, Position* __restrict positions) {
   constexpr bool kTakesSines = !requires { mapping.sourceOf(Point{}); };
-  std::array<Point, RIP_TILE_SIDE> sources;
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    if constexpr (kTakesSines) {
-      sources[i] = mapping.sourceOf(pixels[i], QuickTrig{});
-    } else {
-      sources[i] = mapping.sourceOf(pixels[i]);
+  RowOfPoints sources;
+  if constexpr (requires { mapping.quickSourcesOf(pixels, sources); }) {
+    mapping.quickSourcesOf(pixels, sources);
+  } else {
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      if constexpr (kTakesSines) {
+        sources.set(i, mapping.sourceOf(pixels[i], QuickTrig{}));
+      } else {
+        sources.set(i, mapping.sourceOf(pixels[i]));
+      }
     }
   }
-  for (size_t i = 0; i < pixels.size(); ++i) positions[i] = positionOf(mapping, sources[i]);
+  for (size_t i = 0; i < pixels.size(); ++i) positions[i] = positionOf(mapping, {sources.x[i], sources.y[i]});
 
   if constexpr (kTakesSines) {
     const Point safe = mapping.safeClearance();
-    std::array<uint8_t, RIP_TILE_SIDE> isDoubtful;
+    std::array<uint8_t, RIP_TILE_SIDE> isDoubtful{};
     for (size_t i = 0; i < pixels.size(); ++i) {
-      isDoubtful[i] = std::min(clearanceOf(sources[i].x) - safe.x, clearanceOf(sources[i].y) - safe.y) < 0;
+      const bool isNear = std::min(clearanceOf(sources.x[i]) - safe.x, clearanceOf(sources.y[i]) - safe.y) < 0;
+      isDoubtful[i] = isNear & !mapping.needsNoSines(pixels[i]);
     }
-    for (size_t i = 0; i < pixels.size(); ++i) {
-      if (isDoubtful[i]) positions[i] = positionOf(mapping, mapping.sourceOf(pixels[i], ExactTrig{}));
+    // They are few, so most runs of eight are passed over at one look.
+    for (size_t run = 0; run < pixels.size(); run += sizeof(uint64_t)) {
+      uint64_t anyOfRun;
+      std::memcpy(&anyOfRun, &isDoubtful[run], sizeof anyOfRun);
+      if (anyOfRun == 0) continue;
+      for (size_t i = run; i < std::min(run + sizeof anyOfRun, pixels.size()); ++i) {
+        if (isDoubtful[i]) positions[i] = positionOf(mapping, mapping.sourceOf(pixels[i], ExactTrig{}));
+      }
     }
   }
 }

@@ -3,9 +3,12 @@
 
 #include <zebplatform/rect.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
+#include <utility>
 
 #include "arithmetic/basics.h"
 
@@ -65,6 +68,25 @@ struct Ellipse {
   /// A point's offset from the centre in half axes, so that the rim lies at length 1.
   Point normalised(Point point) const { return (point - centre) * invHalfAxes; }
   bool holds(Point point) const { return normalised(point).squaredLength() < 1; }
+
+  /// Those that it holds of a row of points one apart along x, as a range of indices. A point's distance from the
+  /// centre only grows with its distance from the centre's column, on either side, so that they make one run.
+  std::pair<size_t, size_t> runWithin(std::span<const Point> row) const {
+    if (row.empty()) return {0, 0};
+    const double last = static_cast<double>(row.size() - 1);
+    const auto nearest = static_cast<size_t>(std::clamp(std::round(centre.x - row.front().x), 0.0, last));
+    if (!holds(row[nearest])) return {0, 0};
+    size_t first = 0, end = row.size();
+    for (size_t outside = nearest; first < outside;) {
+      const size_t middle = (first + outside) / 2;
+      holds(row[middle]) ? outside = middle : first = middle + 1;
+    }
+    for (size_t inside = nearest + 1; inside < end;) {
+      const size_t middle = (inside + end) / 2;
+      holds(row[middle]) ? inside = middle + 1 : end = middle;
+    }
+    return {first, end};
+  }
 
   Point centre;
   Point halfAxes;

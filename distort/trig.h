@@ -15,12 +15,16 @@ inline double nearestWhole(double value) { return (value + 0x1.8p52) - 0x1.8p52;
 struct ExactTrig {
   static double sin(double angle) { return std::sin(angle); }
   static double cos(double angle) { return std::cos(angle); }
+  static double sinOfAcute(double angle) { return std::sin(angle); }
 };
 
 /// Within 1e-15 x (1 + |angle|) of the truth.
 struct QuickTrig {
   static double sin(double angle) { return sineOfTurns(angle * kTurnsPerRadian); }
   static double cos(double angle) { return sineOfTurns(angle * kTurnsPerRadian + 0.25); }
+  /// The same as `sin` for an angle from 0 to a quarter turn, where there is nothing to reduce; anything else for other
+  /// angles.
+  static double sinOfAcute(double angle) { return sineWithinQuarter(angle * kTurnsPerRadian); }
 
  private:
   static constexpr double kTurnsPerRadian = std::numbers::inv_pi / 2;
@@ -39,7 +43,10 @@ struct QuickTrig {
 
   static double sineOfTurns(double turns) {
     const double withinHalf = turns - nearestWhole(turns);
-    const double withinQuarter = std::max(std::min(withinHalf, 0.5 - withinHalf), -0.5 - withinHalf);
+    return sineWithinQuarter(std::max(std::min(withinHalf, 0.5 - withinHalf), -0.5 - withinHalf));
+  }
+
+  static double sineWithinQuarter(double withinQuarter) {
     // Two short chains of dependent steps finish sooner than one long one.
     const double square = withinQuarter * withinQuarter, fourth = square * square;
     double odd = kSeries[0], even = kSeries[1];

@@ -37,15 +37,20 @@ TEST(Pinch, ScalesOffsetsInsideTheEllipse) {
 TEST(Swirl, TurnsOneWayByPointAndTheOtherByArea) {
   for (const Setting& s : settings()) {
     const double rx = (s.bounds.width() - 1) / 2, ry = (s.bounds.height() - 1) / 2;
-    const auto turned = [&](double x, double y, int degrees) -> std::optional<Spot> {
-      const double u = (x - middleX(s)) * (1 / rx), v = (y - middleY(s)) * (1 / ry);
+    const auto turned = [&](double x, double y, int degrees, Spot centre = {}) -> std::optional<Spot> {
+      if (centre.x == 0) centre = {1.0 * middleX(s), 1.0 * middleY(s)};
+      const double u = (x - centre.x) * (1 / rx), v = (y - centre.y) * (1 / ry);
       if (u * u + v * v >= 1) return std::nullopt;
       const double a = (1 - std::sin(std::sqrt(u * u + v * v) * kQuarter)) * (degrees * kDegree);
-      return Spot{middleX(s) + rx * (u * std::cos(a) - v * std::sin(a)),
-                  middleY(s) + ry * (u * std::sin(a) + v * std::cos(a))};
+      return Spot{centre.x + rx * (u * std::cos(a) - v * std::sin(a)),
+                  centre.y + ry * (u * std::sin(a) + v * std::cos(a))};
     };
     s.expect(IMGSwirlPrep(s.source.type, 5000, kMiddle, 0, 7), [&](int x, int y) {
       return s.byPoint(x, y, turned(x, y, -3959).value_or(Spot{1.0 * x, 1.0 * y}), 63, s.bounds);
+    });
+    // The ellipse reaches past the picture's left edge, and past both ends of some tiles' rows.
+    s.expect(IMGSwirlPrep(s.source.type, -200, 40, 150, 7), [&](int x, int y) {
+      return s.byPoint(x, y, turned(x, y, 200, {40, 150}).value_or(Spot{1.0 * x, 1.0 * y}), 63, s.bounds);
     });
     s.expect(IMGSwirlPrep(s.source.type, 130, kMiddle, 0, IMG_SAMPLE_BY_AREA), [&](int x, int y) {
       std::array<Spot, 4> corners{{{-0.5, 0.5}, {-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}}};
