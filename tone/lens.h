@@ -24,6 +24,22 @@ inline Block lensPixels(uint8_t* dst, int dstStride, const EFFECT_DATA& band, co
   return {dst, dstStride, band.dstRect, RIPGetNumPlanesFromType(effect.imageType)};
 }
 
+/// What a lens's worker asks for before it works. Without it, the first kind answers `IMG_ERR_UNSUPPORTED`; the second
+/// needs no source and answers `IMG_ERR_MEMORY`.
+enum class LensNeeds { kDestinationAndSource, kDestination };
+
+/// A lens's row worker made from `work(pixels, band, effect)`.
+template <auto Work, LensNeeds Needs = LensNeeds::kDestinationAndSource>
+int lensWorker(uint8_t* dst, int dstStride, const uint8_t* src, int, EFFECT_DATA* band, IMGPROGRESS*,
+               IMGMAPPARAMS* effect) {
+  if constexpr (Needs == LensNeeds::kDestination) {
+    if (!dst || !band || !effect) return IMG_ERR_MEMORY;
+  } else {
+    if (!dst || !src || !band || !effect) return IMG_ERR_UNSUPPORTED;
+  }
+  return Work(lensPixels(dst, dstStride, *band, *effect), *band, *effect);
+}
+
 /// Calls `work(row)` for each row of a block.
 template <class Work>
 void forEachLensRow(const Block& pixels, Work&& work) {

@@ -28,17 +28,9 @@ class PixelBatch {
   /// A pixel's samples in memory order.
   using Pixel = std::array<int, Planes>;
 
-  PixelBatch(const Sample* pixels, int count) : size_(count) {
-    for (int i = 0; i < count; ++i) {
-      for (int plane = 0; plane < Planes; ++plane) planes_[plane][i] = pixels[i * Planes + plane];
-    }
-  }
+  PixelBatch(const Sample* pixels, int count) : size_(count) { split(planes_, pixels, count); }
 
-  void writeTo(Sample* pixels) const {
-    for (int i = 0, count = size_; i < count; ++i) {
-      for (int plane = 0; plane < Planes; ++plane) pixels[i * Planes + plane] = planes_[plane][i];
-    }
-  }
+  void writeTo(Sample* pixels) const { merge(pixels, planes_, size_); }
 
   /// Read it once before a loop that sets pixels: a byte store might change it, for all the vectoriser knows.
   int size() const { return size_; }
@@ -49,13 +41,34 @@ class PixelBatch {
     return pixel;
   }
 
+  /// One channel's samples, for loops that run over a plane.
+  PerPixel<Sample>& plane(int plane) { return planes_[plane]; }
+  const PerPixel<Sample>& plane(int plane) const { return planes_[plane]; }
+
   /// The samples must be in range.
   void set(int i, const Pixel& pixel) {
     for (int plane = 0; plane < Planes; ++plane) planes_[plane][i] = static_cast<Sample>(pixel[plane]);
   }
 
  private:
-  alignas(64) std::array<PerPixel<Sample>, Planes> planes_;
+  using Planes_ = std::array<PerPixel<Sample>, Planes>;
+
+  // Without the promise that the pixels and the planes do not overlap, these loops do not vectorise.
+  static void split(Planes_& planes, const Sample* __restrict pixels, int count) {
+    for (int i = 0; i < count; ++i) {
+      std::array<Sample, Planes> pixel;
+      for (int plane = 0; plane < Planes; ++plane) pixel[plane] = pixels[i * Planes + plane];
+      for (int plane = 0; plane < Planes; ++plane) planes[plane][i] = pixel[plane];
+    }
+  }
+
+  static void merge(Sample* __restrict pixels, const Planes_& planes, int count) {
+    for (int i = 0; i < count; ++i) {
+      for (int plane = 0; plane < Planes; ++plane) pixels[i * Planes + plane] = planes[plane][i];
+    }
+  }
+
+  alignas(64) Planes_ planes_;
   int size_;
 };
 

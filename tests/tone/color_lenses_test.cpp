@@ -99,6 +99,63 @@ TEST(ChannelMixer, RoundsEachTermAsADivisionWould) {
   }
 }
 
+// Every colour that a plane of 2^24 pixels can hold goes through the mixer and through the rule itself: blue, green and
+// red, or cyan, magenta and yellow over a few blacks.
+void expectEveryColorMixed(const ChannelMixerParams& p, int black = 0) {
+  constexpr int kSide = 4096;
+  const int planes = p.cmyk ? 4 : 3, stride = kSide * planes;
+  std::vector<uint8_t> pixels(size_t(stride) * kSide);
+  for (size_t i = 0; i < size_t(kSide) * kSide; ++i) {
+    for (int plane = 0; plane < 3; ++plane) pixels[i * planes + plane] = uint8_t(i >> (8 * plane));
+    if (p.cmyk) pixels[i * 4 + 3] = uint8_t(black);
+  }
+  const unsigned type = p.cmyk ? R_IMG_CMYK : R_IMG_RGB;
+  const ImageHandle image = zeb::makeImage(type, kSide, kSide, RIP_TILED, 1, 1);
+  ASSERT_TRUE(RIPSetImageData(image.get(), 0, 0, kSide, kSide, stride, pixels.data(), 0));
+  ASSERT_EQ(runEffect(IMGChannelMixerPrep(type, const_cast<ChannelMixerParams*>(&p)), image.get(), image.get()),
+            IMG_OK);
+  std::vector<uint8_t> mixed(pixels.size());
+  ASSERT_TRUE(RIPGetImageData(image.get(), 0, 0, kSide, kSide, mixed.data()));
+
+  const auto rgb = [&](const uint8_t* pixel, int row) {
+    const int16_t* w = &p.mix[4 * row];
+    return toByte(w[0] * pixel[2] / 100.0 + w[1] * pixel[1] / 100.0 + w[2] * pixel[0] / 100.0 + w[3] / 100.0 * 255);
+  };
+  const auto ink = [&](const uint8_t* pixel, int row) {
+    const int16_t* w = &p.mix[5 * row];
+    double percent = 0;
+    for (int i = 0; i < 4; ++i) percent += w[i] * (pixel[i] * 100.0 / 255) / 100;
+    return toByte((percent + w[4]) * 255 / 100);
+  };
+  size_t wrong = 0;
+  for (size_t i = 0; i < size_t(kSide) * kSide; ++i) {
+    const uint8_t* in = &pixels[i * planes];
+    const uint8_t* out = &mixed[i * planes];
+    if (p.cmyk) {
+      for (int row = 0; row < 4; ++row) wrong += out[row] != ink(in, row);
+    } else {
+      for (int row = 0; row < 3; ++row) wrong += out[2 - row] != rgb(in, row);
+    }
+  }
+  EXPECT_EQ(wrong, 0u) << "black " << black;
+}
+
+TEST(ChannelMixer, GivesTheDoubleRuleForEveryColor) {
+  // Round weights make many sums whole, constants with hundredths put them next to whole numbers, and large weights
+  // reach past both ends.
+  for (const ChannelMixerParams& p : {
+           ChannelMixerParams{.mix = {80, 10, 10, 0, 20, 70, 10, 0, 10, 20, 70, 0}},
+           ChannelMixerParams{.mix = {20, 95, -10, 4, 70, 25, 5, 20, -15, 30, 90, -7}},
+           ChannelMixerParams{.mix = {37, 41, 22, 1, -33, 120, 13, 7, 301, -250, 49, -100}},
+           ChannelMixerParams{.mix = {32767, -32768, 1, 100, 1, 1, 1, -32768, 0, 0, 0, 33}},
+       }) {
+    expectEveryColorMixed(p);
+  }
+  const ChannelMixerParams inks{.cmyk = 1,
+                                .mix = {20, 95, -10, 0, 0, 70, 25, 5, 10, 3, -15, 30, 90, 0, -4, 33, 33, 34, 50, 7}};
+  for (const int black : {0, 51, 255}) expectEveryColorMixed(inks, black);
+}
+
 using Triple = std::array<double, 3>;
 using Rows = std::array<Triple, 3>;
 
