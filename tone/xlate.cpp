@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/routines.h"
+#include "tone/byte_table.h"
 
 namespace zeb {
 namespace {
@@ -40,6 +41,14 @@ int mapGroup(const TileGroup& group, const Entry* curves, bool isRgb, IMGPROGRES
   PlaneTables<Entry, Planes> tables;
   for (int plane = 0; plane < Planes; ++plane) tables[plane] = curves + plane * kTableSize<Entry>;
   if (isRgb) std::ranges::reverse(tables);
+  if constexpr (std::is_same_v<Sample, uint8_t> && std::is_same_v<Entry, uint8_t>) {
+    // Where every channel has the same curve, a row is one run of bytes.
+    const auto isFirst = [&](const uint8_t* table) { return std::equal(table, table + 256, tables[0]); };
+    if (std::ranges::all_of(tables, isFirst)) {
+      return forEachRow(group, progress,
+                        [&](int y, std::span<uint8_t> out) { translateBytes(out, group.sourceRow(y), tables[0]); });
+    }
+  }
   return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
     mapRow<Sample, Entry, Planes>(samplesOf<Sample>(out), samplesOf<Sample>(group.sourceRow(y)), tables);
   });

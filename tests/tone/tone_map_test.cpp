@@ -34,18 +34,27 @@ Table levelsTable(unsigned type, const LevelsParams& p) {
 }
 
 TEST(ToneMap, TakesEachSampleThroughItsChannelsCurve) {
-  Table table;
+  Table table, same;
   std::ranges::copy(noise(R_IMG_GRAY, IMG_TONE_TABLE_SIZE, 1, 5).samples, table.begin());
-  for (const unsigned type : {R_IMG_RGB, R_IMG_CMYK, R_IMG_GRAY, R_IMG_LAB, R_IMG_RGB48, R_IMG_GRAY16}) {
+  // One curve for all channels takes another road.
+  for (int i = 0; i < IMG_TONE_TABLE_SIZE; ++i) same[i] = table[i % 256];
+  for (const auto& [curves, type] : {std::pair{table, R_IMG_RGB},
+                                     {table, R_IMG_CMYK},
+                                     {table, R_IMG_GRAY},
+                                     {table, R_IMG_LAB},
+                                     {table, R_IMG_RGB48},
+                                     {table, R_IMG_GRAY16},
+                                     {same, R_IMG_RGB},
+                                     {same, R_IMG_CMYK}}) {
     const Picture in = noise(type, 261, 3);
     const int step = type == R_IMG_RGB48 || type == R_IMG_GRAY16 ? 257 : 1;
     const Picture expected = computedLike(in, [&](int x, int y, int plane) {
       const int curve = type == R_IMG_RGB || type == R_IMG_RGB48 ? 2 - plane : plane;
-      return table[curve * 256 + in.at(x, y, plane) / step] * step;
+      return curves[curve * 256 + in.at(x, y, plane) / step] * step;
     });
-    ToneMapParams params{table.data()};
+    ToneMapParams params{const_cast<uint8_t*>(curves.data())};
     EXPECT_TRUE(samePixels(applied(IMG_EFFECT_TONE_MAP, &params, in), expected)) << type;
-    EXPECT_TRUE(samePixels(applied(IMGHistEqualizePrep(type, table.data()), in), expected)) << type;
+    EXPECT_TRUE(samePixels(applied(IMGHistEqualizePrep(type, params.table), in), expected)) << type;
   }
   EXPECT_FALSE(IMGToneMapPrep(R_IMG_RGB, nullptr));
   EXPECT_FALSE(IMGEqualizePrep(R_IMG_PALETTED, table.data()));
