@@ -92,6 +92,9 @@ IMGMAPPARAMS* prepareDistortion(IMG_EFFECT kind, unsigned imageType, IMGIMAGEPRO
   return prepare(kind, imageType, [&](PreparedEffect& effect) {
     effect.refuseUnless(hasByteSamples(imageType));
     effect.imageProc = imageProc;
+    // A pixel depends on the bounds, the region and the parameters alone, never on the band that holds it, and the
+    // walk keeps all that it changes per call.
+    effect.traits.split = Split::kBands;
     fill(effect);
   });
 }

@@ -186,6 +186,8 @@ IMGMAPPARAMS* IMGZigzagPrep(unsigned imageType, int waves, int amplitude, int da
                             int centreY, int quality) {
   return prepareDistortion(IMG_EFFECT_ZIGZAG, imageType, IMGZigzagImage, [&](PreparedEffect& effect) {
     effect.refuseUnless(isStyle(style));
+    // The wave table is built on the record during a run, which bands must not do at once.
+    effect.traits.split = Split::kOneBand;
     setWords(effect, Words{style, waves, amplitude, damping, centreX, centreY, quality});
   });
 }
