@@ -6,6 +6,7 @@
 #include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/color/formulas.h"
@@ -37,15 +38,9 @@ struct CmykFormat {
   }
 };
 
+// Lab pixels are converted a row at a time, which is much faster than a colour at a time.
 struct LabFormat {
-  using Pixel = std::array<uint8_t, 3>;
-  static Rgb read(const Pixel& p) {
-    return rgbFromLab({uint16_t(p[0] << 8), uint16_t(p[1] << 8), uint16_t(p[2] << 8)});
-  }
-  static Pixel write(Rgb c) {
-    const CLR_COLORSPEC color{CLR_LAB, labFromRgb(c)};
-    return {color.GetLAB255L(), color.GetLAB255a(), color.GetLAB255b()};
-  }
+  using Pixel = LabPixel;
 };
 
 template <class Work>
@@ -61,12 +56,26 @@ bool withFormat(int format, Work&& work) {
   }
 }
 
+constexpr int kStretch = 256;
+
 template <class From, class To>
 ZEB_HOT_LOOP void convertRow(const uint8_t* src, uint8_t* dst, int width) {
   const auto* in = reinterpret_cast<const typename From::Pixel*>(src);
   auto* out = reinterpret_cast<typename To::Pixel*>(dst);
   if constexpr (std::is_same_v<From, To>) {
     std::memmove(out, in, width * sizeof *in);
+  } else if constexpr (std::is_same_v<From, LabFormat> || std::is_same_v<To, LabFormat>) {
+    Rgb colors[kStretch];
+    for (int first = 0; first < width; first += kStretch) {
+      const int count = std::min(kStretch, width - first);
+      if constexpr (std::is_same_v<From, LabFormat>) {
+        rgbFromLabPixels(in + first, colors, count);
+        for (int x = 0; x < count; ++x) out[first + x] = To::write(colors[x]);
+      } else {
+        for (int x = 0; x < count; ++x) colors[x] = From::read(in[first + x]);
+        labPixelsFromRgb(colors, out + first, count);
+      }
+    }
   } else {
     for (int x = 0; x < width; ++x) out[x] = To::write(From::read(in[x]));
   }

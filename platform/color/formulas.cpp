@@ -1,5 +1,7 @@
 #include "platform/color/formulas.h"
 
+#include <zebplatform/color.h>
+#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
 
 #include <algorithm>
@@ -27,16 +29,18 @@ class Curve {
       steps_[i] = decode((i + 0.5) / 255.0);
     }
     for (int cell = 0; cell <= kCells; ++cell) {
-      stepsBelow_[cell] = static_cast<uint8_t>(std::ranges::lower_bound(steps_, 1.0 * cell / kCells) - steps_.begin());
+      stepsBelow_[cell] = static_cast<int32_t>(std::ranges::lower_bound(steps_, 1.0 * cell / kCells) - steps_.begin());
     }
   }
 
   double light(uint8_t sample) const { return light_[sample]; }
 
+  // Written without branches, so that a loop of these vectorises.
   uint8_t sample(double light) const {
-    const int cell = std::clamp(static_cast<int>(light * kCells), 0, kCells);
-    const uint8_t below = stepsBelow_[cell];
-    return static_cast<uint8_t>(std::min(below + (steps_[below] <= light), 255));
+    const int cell = static_cast<int>(light * kCells);
+    const int below = stepsBelow_[cell < 0 ? 0 : cell > kCells ? kCells : cell];
+    const int nearest = below + (steps_[below] <= light);
+    return static_cast<uint8_t>(nearest < 255 ? nearest : 255);
   }
 
  private:
@@ -46,7 +50,7 @@ class Curve {
 
   std::array<double, 256> light_{};
   std::array<double, 256> steps_{};
-  std::array<uint8_t, kCells + 1> stepsBelow_{};
+  std::array<int32_t, kCells + 1> stepsBelow_{};
 };
 
 const Curve& srgb() {
@@ -109,25 +113,154 @@ Rgb rgbFromCmyk(const Components& cmyk) {
   return {sample(0), sample(1), sample(2)};
 }
 
+namespace {
+
+// ---- Lab ------------------------------------------------------------------------------------------------------------
+
+// The light of a colour as the three values from which L*, a* and b* are compressed.
+struct Tristimulus {
+  Tristimulus(const Curve& curve, Rgb c) {
+    const double r = curve.light(c.red), g = curve.light(c.green), b = curve.light(c.blue);
+    x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / kWhiteX;
+    y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
+    z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / kWhiteZ;
+  }
+
+  double x, y, z;
+};
+
+struct LabValues {
+  LabValues(double fx, double fy, double fz)
+      : lightness((116 * fy - 16) * 2.55), a(500 * (fx - fy) + 128), b(200 * (fy - fz) + 128) {}
+
+  double lightness, a, b;
+};
+
+int stored(double v) { return static_cast<int>(std::clamp(v, 0.0, 255.0) * kLabFraction + 0.5); }
+
+LabPixel pixelOf(const Components& lab) {
+  const CLR_COLORSPEC color{CLR_LAB, lab};
+  return {color.GetLAB255L(), color.GetLAB255a(), color.GetLAB255b()};
+}
+
+// What is added to fy for the other two, from a stored a and b.
+double fyOf(uint16_t lightness) { return (lightness / kLabFraction / 2.55 + 16) / 116; }
+double fxLessFyOf(uint16_t a) { return (a / kLabFraction - 128) / 500; }
+double fyLessFzOf(uint16_t b) { return (b / kLabFraction - 128) / 200; }
+
+// The light of red, green and blue.
+struct Lights {
+  Lights(double fy, double fxLessFy, double fyLessFz) {
+    const double x = kWhiteX * labExpand(fy + fxLessFy);
+    const double y = labExpand(fy);
+    const double z = kWhiteZ * labExpand(fy - fyLessFz);
+    red = 3.2404542 * x - 1.5371385 * y - 0.4985314 * z;
+    green = -0.9692660 * x + 1.8760108 * y + 0.0415560 * z;
+    blue = 0.0556434 * x - 0.2040259 * y + 1.0572252 * z;
+  }
+
+  double red, green, blue;
+};
+
+// Rows of Lab pixels are converted with their three parts looked up, each from the formula above.
+struct LabParts {
+  LabParts() {
+    for (int i = 0; i < 256; ++i) {
+      const auto stored = static_cast<uint16_t>(i << 8);
+      fy[i] = fyOf(stored);
+      fxLessFy[i] = fxLessFyOf(stored);
+      fyLessFz[i] = fyLessFzOf(stored);
+    }
+  }
+
+  std::array<double, 256> fy, fxLessFy, fyLessFz;
+};
+
+// Rows of RGB pixels take a cube root that is only close to the one above, but much faster, and it decides the bytes
+// wherever they are sure: where each value lies farther than this from the nearest point at which its rounding
+// changes. Both roots err by less than 1e-12, which moves a value by less than 1e-9. The few others are computed as
+// single colours are.
+constexpr double kSureDistance = 1e-7;
+
+// An inverse cube root from a guess that takes a third of the exponent, then Newton's steps, each of which doubles the
+// correct digits, without a division. For t from 0 to a little above 1.
+double nearCubeRoot(double t) {
+  const auto guess = std::bit_cast<float>(0x54A2FA8Cu - std::bit_cast<uint32_t>(static_cast<float>(t)) / 3);
+  double inverse = guess;
+  for (int step = 0; step < 4; ++step) inverse *= (4 - t * inverse * inverse * inverse) * (1.0 / 3);
+  return t * inverse * inverse;
+}
+
+double nearLabCompress(double t) {
+  const double linear = t * (1 / (3 * kLabKnee * kLabKnee)) + 4.0 / 29.0;
+  return t > kLabKnee * kLabKnee * kLabKnee ? nearCubeRoot(t) : linear;
+}
+
+constexpr int kStretch = 256;
+
+ZEB_HOT_LOOP void labStretchFromRgb(const Curve& curve, const Rgb* colors, LabPixel* out, int count) {
+  double t[3 * kStretch], f[3 * kStretch], v[3 * kStretch];
+  uint8_t bytes[3 * kStretch], isUnsure[3 * kStretch];
+  for (int i = 0; i < count; ++i) {
+    const Tristimulus light(curve, colors[i]);
+    t[i] = light.x, t[count + i] = light.y, t[2 * count + i] = light.z;
+  }
+  for (int i = 0; i < 3 * count; ++i) f[i] = nearLabCompress(t[i]);
+  for (int i = 0; i < count; ++i) {
+    const LabValues lab(f[i], f[count + i], f[2 * count + i]);
+    v[i] = lab.lightness, v[count + i] = lab.a, v[2 * count + i] = lab.b;
+  }
+  for (int i = 0; i < 3 * count; ++i) {
+    // What `stored` and then the Lab pixel's rounding come to.
+    const double low = v[i] < 0 ? 0 : v[i], levels = (low > 255 ? 255 : low) + 128.5 / kLabFraction;
+    const auto whole = static_cast<int>(levels);
+    const double fraction = levels - whole;
+    bytes[i] = static_cast<uint8_t>(whole);
+    isUnsure[i] = (fraction <= kSureDistance) | (fraction >= 1 - kSureDistance);
+  }
+  for (int i = 0; i < count; ++i) {
+    out[i] = {bytes[i], bytes[count + i], bytes[2 * count + i]};
+    if (isUnsure[i] | isUnsure[count + i] | isUnsure[2 * count + i]) out[i] = pixelOf(labFromRgb(colors[i]));
+  }
+}
+
+ZEB_HOT_LOOP void rgbStretchFromLab(const Curve& curve, const LabParts& parts, const LabPixel* pixels, Rgb* out,
+                                    int count) {
+  double light[3 * kStretch];
+  uint8_t samples[3 * kStretch];
+  for (int i = 0; i < count; ++i) {
+    const LabPixel p = pixels[i];
+    const Lights lights(parts.fy[p[0]], parts.fxLessFy[p[1]], parts.fyLessFz[p[2]]);
+    light[i] = lights.red, light[count + i] = lights.green, light[2 * count + i] = lights.blue;
+  }
+  for (int i = 0; i < 3 * count; ++i) samples[i] = curve.sample(light[i]);
+  for (int i = 0; i < count; ++i) out[i] = {samples[i], samples[count + i], samples[2 * count + i]};
+}
+
+}  // namespace
+
 Components labFromRgb(Rgb c) {
-  const Curve& curve = srgb();
-  const double r = curve.light(c.red), g = curve.light(c.green), b = curve.light(c.blue);
-  const double fx = labCompress((0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / kWhiteX);
-  const double fy = labCompress(0.2126729 * r + 0.7151522 * g + 0.0721750 * b);
-  const double fz = labCompress((0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / kWhiteZ);
-  const auto stored = [](double v) { return static_cast<int>(std::clamp(v, 0.0, 255.0) * kLabFraction + 0.5); };
-  return components(stored((116 * fy - 16) * 2.55), stored(500 * (fx - fy) + 128), stored(200 * (fy - fz) + 128));
+  const Tristimulus light(srgb(), c);
+  const LabValues lab(labCompress(light.x), labCompress(light.y), labCompress(light.z));
+  return components(stored(lab.lightness), stored(lab.a), stored(lab.b));
 }
 
 Rgb rgbFromLab(const Components& lab) {
-  const double fy = (lab[0] / kLabFraction / 2.55 + 16) / 116;
-  const double x = kWhiteX * labExpand(fy + (lab[1] / kLabFraction - 128) / 500);
-  const double y = labExpand(fy);
-  const double z = kWhiteZ * labExpand(fy - (lab[2] / kLabFraction - 128) / 200);
   const Curve& curve = srgb();
-  return {curve.sample(3.2404542 * x - 1.5371385 * y - 0.4985314 * z),
-          curve.sample(-0.9692660 * x + 1.8760108 * y + 0.0415560 * z),
-          curve.sample(0.0556434 * x - 0.2040259 * y + 1.0572252 * z)};
+  const Lights lights(fyOf(lab[0]), fxLessFyOf(lab[1]), fyLessFzOf(lab[2]));
+  return {curve.sample(lights.red), curve.sample(lights.green), curve.sample(lights.blue)};
+}
+
+void labPixelsFromRgb(const Rgb* colors, LabPixel* out, int count) {
+  const Curve& curve = srgb();
+  for (int first = 0; first < count; first += kStretch) {
+    labStretchFromRgb(curve, colors + first, out + first, std::min(kStretch, count - first));
+  }
+}
+
+void rgbFromLabPixels(const LabPixel* pixels, Rgb* out, int count) {
+  static const LabParts parts;
+  rgbStretchFromLab(srgb(), parts, pixels, out, count);
 }
 
 Components hsbFromRgb(Rgb c) {

@@ -25,6 +25,13 @@ Rgb rgbFromCmyk(const Components& cmyk);
 Components labFromRgb(Rgb color);
 Rgb rgbFromLab(const Components& lab);
 
+/// A Lab pixel: L, and a and b plus 128.
+using LabPixel = std::array<uint8_t, 3>;
+
+/// Rows of pixels, with the bytes that `labFromRgb` and `rgbFromLab` give one colour, rounded as a Lab pixel is.
+void labPixelsFromRgb(const Rgb* colors, LabPixel* out, int count);
+void rgbFromLabPixels(const LabPixel* pixels, Rgb* out, int count);
+
 Components hsbFromRgb(Rgb color);
 Rgb rgbFromHsb(const Components& hsb);
 

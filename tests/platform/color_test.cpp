@@ -64,4 +64,36 @@ TEST(ColorConverter, PadsRowsAndKeepsGreyPixelsNeutral) {
   EXPECT_FALSE(converter.ConvertPixels(greys, CLR_INDEX, 1, lab, CLR_LAB, 0, 1, 1));
 }
 
+// Rows of pixels take a faster road than single colours, which must come to the same bytes for every colour.
+TEST(ColorConverter, RowsOfLabPixelsAreTheColorsOneByOne) {
+  constexpr int kColors = 1 << 24;
+  std::vector<uint8_t> rgbPixels(3 * size_t{kColors}), labPixels(3 * size_t{kColors}), back(3 * size_t{kColors});
+  for (int c = 0; c < kColors; ++c) {
+    for (int i = 0; i < 3; ++i) rgbPixels[3 * size_t(c) + i] = static_cast<uint8_t>(c >> (8 * i));
+  }
+  const ColorSystem::ColorConverter converter({});
+  ASSERT_TRUE(converter.ConvertPixels(rgbPixels.data(), CLR_RGB, 3 << 12, labPixels.data(), CLR_LAB, 3 << 12, 1 << 12,
+                                      1 << 12));
+  ASSERT_TRUE(
+      converter.ConvertPixels(rgbPixels.data(), CLR_LAB, 3 << 12, back.data(), CLR_RGB, 3 << 12, 1 << 12, 1 << 12));
+  int wrong = 0;
+  for (size_t c = 0; c < kColors && wrong < 10; ++c) {
+    const uint8_t* pixel = &rgbPixels[3 * c];
+    const CLR_COLORSPEC lab = as(CLR_LAB, rgb(pixel[2], pixel[1], pixel[0]));
+    const uint8_t* fromRgb = &labPixels[3 * c];
+    if (Numbers{fromRgb[0], fromRgb[1], fromRgb[2]} != Numbers{lab.GetLAB255L(), lab.GetLAB255a(), lab.GetLAB255b()}) {
+      ADD_FAILURE() << "RGB " << c << " as Lab";
+      ++wrong;
+    }
+    CLR_COLORSPEC asLab;
+    CLR_COLORSPEC::MakeLAB(asLab, pixel[0], static_cast<int8_t>(pixel[1] - 128), static_cast<int8_t>(pixel[2] - 128));
+    const CLR_COLORSPEC color = as(CLR_RGB, asLab);
+    const uint8_t* fromLab = &back[3 * c];
+    if (Numbers{fromLab[2], fromLab[1], fromLab[0]} != Numbers{color.GetRed(), color.GetGreen(), color.GetBlue()}) {
+      ADD_FAILURE() << "Lab " << c << " as RGB";
+      ++wrong;
+    }
+  }
+}
+
 }  // namespace
