@@ -182,13 +182,13 @@ int thresholdByTile(const TileGroup& group, const IMGPROGRESS* progress, int lev
   return inTwoPasses(group.dst.rect, progress, count, sharpenAndThreshold);
 }
 
-int IMGScanBkgndRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                     IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  const int level = effect->effectWords[kLevel];
-  if (effect->effectWords[kMode] != IMG_BACKGROUND_BY_BLOCK) return thresholdByTile(group, progress, level);
-  return withPlanes(effect->planes, [&]<int Planes>() { return thresholdByBlock<Planes>(group, progress, level); });
+int cleanBackground(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  const int level = effect.effectWords[kLevel];
+  if (effect.effectWords[kMode] != IMG_BACKGROUND_BY_BLOCK) return thresholdByTile(group, progress, level);
+  return withPlanes(effect.planes, [&]<int Planes>() { return thresholdByBlock<Planes>(group, progress, level); });
 }
+
+constexpr IMGROWPROC IMGScanBkgndRows = rowWorker<cleanBackground>;
 
 }  // namespace
 }  // namespace zeb

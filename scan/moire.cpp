@@ -43,16 +43,16 @@ int lighten(const TileGroup& group) {
   });
 }
 
-int IMGScanMoireRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                     IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  switch (effect->effectWords[kMode]) {
+int descreen(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  switch (effect.effectWords[kMode]) {
     case IMG_MOIRE_LOW_PASS_5X5: return lowPass5x5(group, progress);
     case IMG_MOIRE_LOW_PASS_3X3: return lowPass3x3(group, progress);
-    case IMG_MOIRE_BY_AMOUNT: return byAmount(group, progress, effect->effectWords[kAmount]);
+    case IMG_MOIRE_BY_AMOUNT: return byAmount(group, progress, effect.effectWords[kAmount]);
     default: return lighten(group);
   }
 }
+
+constexpr IMGROWPROC IMGScanMoireRows = rowWorker<descreen>;
 
 // The low passes' windows lie wholly to the left of their pixels.
 int marginOf(int mode) { return mode == IMG_MOIRE_LOW_PASS_5X5 ? 4 : mode == IMG_MOIRE_LOW_PASS_3X3 ? 2 : 1; }

@@ -50,19 +50,19 @@ ZEB_HOT_LOOP void scaleChange(std::span<uint8_t> filtered, const uint8_t* origin
   }
 }
 
-int IMGScanNoiseRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                     IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
+int removeNoise(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
   const PaddedRows rows = centredRows(group);
-  const auto filter = kFilterOfMode[effect->effectWords[kMode]];
+  const auto filter = kFilterOfMode[effect.effectWords[kMode]];
   // From here on even a change of 1 saturates.
-  const int amount = std::clamp(effect->effectWords[kAmount], -255 * kFullAmount, 255 * kFullAmount);
+  const int amount = std::clamp(effect.effectWords[kAmount], -255 * kFullAmount, 255 * kFullAmount);
 
   return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
     filter(group.dst, y, rows);
     if (amount != kFullAmount) scaleChange(out, rows[y], amount);
   });
 }
+
+constexpr IMGROWPROC IMGScanNoiseRows = rowWorker<removeNoise>;
 
 }  // namespace
 }  // namespace zeb

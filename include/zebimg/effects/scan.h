@@ -21,6 +21,9 @@ struct ScanBackgroundParams {
 /// Turns every sample into 0 (print) or 255 (paper). `level` runs from 0, all black, over 50, neutral, to 100, all
 /// white; it is not clamped. Thresholds are found tile by tile, so tile borders can show.
 ///
+/// By block, the smoothing reads its neighbours across tile borders, so that only the thresholds can show a border
+/// there, and each plane of an image of several planes is smoothed and thresholded by itself.
+///
 /// Kept for compatibility:
 /// - By block, the picture moves two columns to the right, and the 60 columns before a darker block are judged again by
 ///   a plain threshold, even at levels 0 and 100.
@@ -57,6 +60,9 @@ enum IMG_SCAN_MOIRE_MODE : int {
 ///
 /// Kept for compatibility: the 5 x 5 low pass moves the picture two columns to the right and darkens flat areas by 1;
 /// the 3 x 3 one moves it one column, and lightens flat areas from 128 up by 1.
+///
+/// The 5 x 5 low pass reads four columns to the left of the pixel that it writes, and it is given four columns and
+/// rows beyond each tile, so that no tile border shows. Remove moire, whose first stage it is, shows none either.
 ZEB_API IMGMAPPARAMS* IMGScanMoirePrep(unsigned imageType, int mode, int amount);
 
 /// Rows are counted from the image's bottom one, which is even.
@@ -131,4 +137,7 @@ struct ScanDeskewParams {
 /// Measures by how many whole degrees a page is turned, anticlockwise, from the corners of a dark original or else from
 /// its lines of text; 0 when neither tells. The angle is in -45..45, or a quarter turn off that for a page whose
 /// columns stand out more than its lines. Each run stores it in `*angle`, which must outlive the prepared record.
+///
+/// The angle of the text is taken as measured, so text turned by -3 degrees gives -3, not a value rounded up to -2.
+/// At a corner, the slope of the original's edge comes from the edge's exact length, not from one cut to whole pixels.
 ZEB_API IMGMAPPARAMS* IMGScanDeskewPrep(unsigned imageType, int* angle);
