@@ -133,6 +133,49 @@ TEST(ScanBackground, FollowsThePapersBrightness) {
   }
 }
 
+// Rows that are all alike, in three stretches of columns. Smoothed, they become
+//   ... 255 255 208  46   0 ...   0   0  21  98 139 120 ...   (0 from column 27, 120 from column 90)
+//   ... 255 255 230 144  98 120 ... 120 115 124 140 149 145 ... (120 from column 27, 145 from column 90)
+// so that column 29 or 30 lies in the first block of 30 and falls below its threshold of 132. The third block is
+// darker than the second, whose class takes in the bright first one, and is checked against the brightest sample in
+// the 60 columns from 64: that gives a class of 48 against its own 32 (16 apart, so the 60 columns before it are
+// judged again against 32), or of 64 against its own 44 (20 apart, so it takes the class of the block before).
+TEST(ScanBackground, JudgesADarkerBlockAgainWhenTheNextOnesAreAsDark) {
+  const auto page = [](int middle, int right) {
+    return computed(R_IMG_GRAY, 150, 8, [=](int x, int, int) { return x < 27 ? 255 : x < 90 ? middle : right; });
+  };
+  const auto expected = [](const std::function<bool(int)>& isPaper) {
+    return computed(R_IMG_GRAY, 150, 8, [&](int x, int, int) { return isPaper(x) ? 255 : 0; });
+  };
+  const struct {
+    Picture page, cleaned;
+  } cases[] = {
+      {page(0, 120), expected([](int x) { return x < 30 || x >= 92; })},
+      {page(120, 145), expected([](int x) { return x != 30; })},
+  };
+  for (const auto& [in, out] : cases) {
+    EXPECT_TRUE(samePixels(applied(IMGScanBkgndPrep(R_IMG_GRAY, IMG_BACKGROUND_BY_BLOCK, 50), in), out));
+  }
+}
+
+// One block of 16 columns a row: a row of 100 (class 40) at the bottom, then rows of 170 (class 80), and white paper
+// (class 160, and 132 on the row where it meets the grey). Dark blocks make at least 1 in 100 and, with those of
+// class 80, 1 in 10 of all: the threshold is then 50, else (160 + 132) / 2 - 20 = 126. The bottom row sharpens to 84.
+TEST(ScanBackground, TakesAPageForDarkWhenEnoughOfItIsDimOrDark) {
+  const struct {
+    int greyRows, rows;
+    int bottomRow;
+  } cases[] = {{9, 100, 255}, {8, 100, 0}, {9, 101, 0}};
+  for (const auto& [greyRows, rows, bottomRow] : cases) {
+    const Picture page = computed(R_IMG_GRAY, 16, rows, [&](int, int y, int) {
+      return y == 0 ? 100 : y <= greyRows ? 170 : 255;
+    });
+    const Picture cleaned = computedLike(page, [&](int, int y, int) { return y == 0 ? bottomRow : 255; });
+    EXPECT_TRUE(samePixels(applied(IMGScanBkgndPrep(R_IMG_GRAY, IMG_BACKGROUND_BY_TILE, 50), page), cleaned))
+        << greyRows << " of " << rows << " rows grey";
+  }
+}
+
 TEST(ScanBackground, KeepsAThinRuleAtATilesEdge) {
   const Picture page = computed(R_IMG_RGB, 300, 4, [](int x, int, int) { return x == 254 || x == 255 ? 0 : 240; });
   const Picture moved = computedLike(page, [](int x, int, int) { return x == 256 || x == 257 ? 0 : 255; });
