@@ -72,14 +72,14 @@ ZEB_HOT_LOOP void shadeRow(std::span<uint8_t> row, const Tables& tables) {
   });
 }
 
-int IMGBWLensRows(uint8_t* dst, int dstStride, const uint8_t*, int, EFFECT_DATA* band, IMGPROGRESS*,
-                  IMGMAPPARAMS* effect) {
-  if (!dst || !band || !effect) return IMG_ERR_MEMORY;
-  if (paramsOf<BWLENSPARAMS>(*effect).lens.passThrough) return IMG_OK;
-  const auto& tables = *static_cast<const Tables*>(effect->table1);
-  forEachLensRow(lensPixels(dst, dstStride, *band, *effect), [&](std::span<uint8_t> row) { shadeRow(row, tables); });
+int shade(const Block& pixels, const EFFECT_DATA&, IMGMAPPARAMS& effect) {
+  if (paramsOf<BWLENSPARAMS>(effect).lens.passThrough) return IMG_OK;
+  const auto& tables = *static_cast<const Tables*>(effect.table1);
+  forEachLensRow(pixels, [&](std::span<uint8_t> row) { shadeRow(row, tables); });
   return IMG_OK;
 }
+
+constexpr IMGROWPROC IMGBWLensRows = lensWorker<shade, LensNeeds::kDestination>;
 
 }  // namespace
 }  // namespace zeb

@@ -27,11 +27,11 @@ int exposed(int sample, int level) {
   }
 }
 
-int IMGExposureRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                    IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  return mapThroughOneCurve(group, effect->imageType, paramsOf<EXPOSUREPARAMS>(*effect).table.data(), progress);
+int expose(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  return mapThroughOneCurve(group, effect.imageType, paramsOf<EXPOSUREPARAMS>(effect).table.data(), progress);
 }
+
+constexpr IMGROWPROC IMGExposureRows = rowWorker<expose>;
 
 EXPOSUREPARAMS& IMGExposureCreateParams(PreparedEffect& effect) {
   effect.planes = RIPGetNumPlanesFromType(effect.imageType);

@@ -110,15 +110,13 @@ ZEB_HOT_LOOP void mapRow(std::span<uint8_t> row, const Ramp& ramp) {
   }
 }
 
-int IMGGradientMapRows(uint8_t* dst, int dstStride, const uint8_t*, int, EFFECT_DATA* band, IMGPROGRESS*,
-                       IMGMAPPARAMS* effect) {
-  if (!dst || !band || !effect) return IMG_ERR_MEMORY;
-  const unsigned type = effect->imageType;
+int mapGradient(const Block& group, const EFFECT_DATA& band, IMGMAPPARAMS& effect) {
+  const unsigned type = effect.imageType;
   const CLR_MODEL model = blendingModelOf(type);
-  const GradientMapLensParams& params = paramsOf<GRADIENTMAPPARAMS>(*effect).stops;
+  const GradientMapLensParams& params = paramsOf<GRADIENTMAPPARAMS>(effect).stops;
   if (model == CLR_NONE || params.count < 2) return IMG_OK;
 
-  const std::vector<Stop> stops = stopsOf(params, model, band->colorContext);
+  const std::vector<Stop> stops = stopsOf(params, model, band.colorContext);
   Ramp ramp;
   for (int level = 0; level < 256; ++level) {
     const std::optional<Components> color = IMGGradientMapColorAt(stops, level, model);
@@ -127,12 +125,13 @@ int IMGGradientMapRows(uint8_t* dst, int dstStride, const uint8_t*, int, EFFECT_
   }
 
   // A Lab pixel's level is that of its RGB equivalent, and the ramp then makes Lab of it again.
-  const Block group = lensPixels(dst, dstStride, *band, *effect);
-  if (type == R_IMG_LAB && !convertBlock(band->colorContext, group, type, group, R_IMG_RGB)) return IMG_ERR_FAILED;
-  withPlanes(effect->planes,
+  if (type == R_IMG_LAB && !convertBlock(band.colorContext, group, type, group, R_IMG_RGB)) return IMG_ERR_FAILED;
+  withPlanes(effect.planes,
              [&]<int Planes>() { forEachLensRow(group, [&](std::span<uint8_t> row) { mapRow<Planes>(row, ramp); }); });
   return IMG_OK;
 }
+
+constexpr IMGROWPROC IMGGradientMapRows = lensWorker<mapGradient, LensNeeds::kDestination>;
 
 }  // namespace
 }  // namespace zeb

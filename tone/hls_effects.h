@@ -21,6 +21,18 @@ IMGMAPPARAMS* prepareHlsEffect(unsigned imageType, IMGROWPROC rowProc, Fill&& fi
   });
 }
 
+/// Calls `work<Sample, Planes>()` for the pixels of one of these types, once for a tile group.
+template <class Work>
+int withColorPixels(unsigned type, Work&& work) {
+  return withPixelType(type, [&]<class Sample, int Planes>() -> int {
+    if constexpr (Planes == 1) {
+      return IMG_ERR_UNSUPPORTED;
+    } else {
+      return work.template operator()<Sample, Planes>();
+    }
+  });
+}
+
 /// `level` moved towards `ceiling` by a positive `amount`, or towards 0 by a negative one; 1024 is the whole way.
 constexpr int moved(int level, int amount, int ceiling = IMG_HLS_MAX) {
   return level + (amount > 0 ? ceiling - level : level) * amount / IMG_HLS_MAX;

@@ -57,21 +57,21 @@ ZEB_HOT_LOOP void changeRow(std::span<uint8_t> out, std::span<const uint8_t> in,
   mapPixels<Sample, Planes>(out, in, [=](const auto& pixel) { return change.template apply<Sample>(pixel); });
 }
 
-template <class Change, int Planes>
-int changeRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band, IMGPROGRESS* progress,
-               IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  const Change change(*effect);
-  return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
-    has16BitSamples(effect->imageType) ? changeRow<uint16_t, 3>(out, group.sourceRow(y), change)
-                                       : changeRow<uint8_t, Planes>(out, group.sourceRow(y), change);
+template <class Change>
+int changeColors(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  const Change change(effect);
+  return withColorPixels(effect.imageType, [&]<class Sample, int Planes>() {
+    return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
+      changeRow<Sample, Planes>(out, group.sourceRow(y), change);
+    });
   });
 }
 
-constexpr IMGROWPROC IMGAdjustHSLRows = changeRows<HslAdjustment, 3>;
-constexpr IMGROWPROC IMGAdjustHSLRowsCMYK = changeRows<HslAdjustment, 4>;
-constexpr IMGROWPROC IMGDesaturateRows = changeRows<Desaturation, 3>;
-constexpr IMGROWPROC IMGDesaturateRowsCMYK = changeRows<Desaturation, 4>;
+// The pixel type is found for each tile group, so that CMYK's workers are RGB's.
+constexpr IMGROWPROC IMGAdjustHSLRows = rowWorker<changeColors<HslAdjustment>>;
+constexpr IMGROWPROC IMGAdjustHSLRowsCMYK = IMGAdjustHSLRows;
+constexpr IMGROWPROC IMGDesaturateRows = rowWorker<changeColors<Desaturation>>;
+constexpr IMGROWPROC IMGDesaturateRowsCMYK = IMGDesaturateRows;
 
 }  // namespace
 }  // namespace zeb

@@ -25,16 +25,6 @@ void clampInPlace(int* settings, int count, int limit) {
   for (int& setting : std::span(settings, count)) setting = std::clamp(setting, -limit, limit);
 }
 
-// Calls `work<Sample, Planes>(out, in)` for each row of a group of RGB, 16-bit RGB or CMYK pixels.
-template <class Work>
-[[nodiscard]] int forEachColorRow(const TileGroup& group, unsigned type, const IMGPROGRESS* progress, Work&& work) {
-  return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
-    if (type == R_IMG_RGB48) return work.template operator()<uint16_t, 3>(out, group.sourceRow(y));
-    if (type == R_IMG_CMYK) return work.template operator()<uint8_t, 4>(out, group.sourceRow(y));
-    return work.template operator()<uint8_t, 3>(out, group.sourceRow(y));
-  });
-}
-
 // ---- HSL extended ---------------------------------------------------------------------------------------------------
 
 // For a hue entry, three shifts. For the one grey entry, the hue and saturation are those that greys are given.
@@ -116,13 +106,16 @@ ZEB_HOT_LOOP void adjustRow(std::span<uint8_t> out, std::span<const uint8_t> in,
   });
 }
 
-int IMGAdjustHSLExRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                       IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const auto* table = static_cast<const HlsEntry*>(effect->table1);
-  return forEachColorRow(
-      {dst, dstStride, src, srcStride, *band, *effect}, effect->imageType, progress,
-      [&]<class Sample, int Planes>(auto out, auto in) { adjustRow<Sample, Planes>(out, in, table); });
+int adjustHues(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  const auto* table = static_cast<const HlsEntry*>(effect.table1);
+  return withColorPixels(effect.imageType, [&]<class Sample, int Planes>() {
+    return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
+      adjustRow<Sample, Planes>(out, group.sourceRow(y), table);
+    });
+  });
 }
+
+constexpr IMGROWPROC IMGAdjustHSLExRows = rowWorker<adjustHues>;
 
 // ---- Selective colour -----------------------------------------------------------------------------------------------
 
@@ -182,14 +175,17 @@ ZEB_HOT_LOOP void correctRow(std::span<uint8_t> out, std::span<const uint8_t> in
   });
 }
 
-int IMGSelectiveColorRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                          IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const auto* table = static_cast<const Inks*>(effect->table1);
-  const bool isRelative = effect->effectWords[kMode] != IMG_SELECTIVE_ABSOLUTE;
-  return forEachColorRow(
-      {dst, dstStride, src, srcStride, *band, *effect}, effect->imageType, progress,
-      [&]<class Sample, int Planes>(auto out, auto in) { correctRow<Sample, Planes>(out, in, table, isRelative); });
+int correctColors(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  const auto* table = static_cast<const Inks*>(effect.table1);
+  const bool isRelative = effect.effectWords[kMode] != IMG_SELECTIVE_ABSOLUTE;
+  return withColorPixels(effect.imageType, [&]<class Sample, int Planes>() {
+    return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
+      correctRow<Sample, Planes>(out, group.sourceRow(y), table, isRelative);
+    });
+  });
 }
+
+constexpr IMGROWPROC IMGSelectiveColorRows = rowWorker<correctColors>;
 
 }  // namespace
 }  // namespace zeb

@@ -222,15 +222,15 @@ class IMGLocalHist {
   Mapping mapping_;
 };
 
-int IMGLocalHistRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                     IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  IMGLocalHist equalizer(paramsOf<LOCALHISTPARAMS>(*effect), effect->imageType, group);
+int equalizeLocally(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  IMGLocalHist equalizer(paramsOf<LOCALHISTPARAMS>(effect), effect.imageType, group);
   return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
     copy(out, group.sourceRow(y));
     equalizer.equalize(out, y);
   });
 }
+
+constexpr IMGROWPROC IMGLocalHistRows = rowWorker<equalizeLocally>;
 
 // A window that the bounds push inward reaches further than the margin.
 void IMGLocalHistSourceRect(const tagRECT* wanted, const tagRECT* bounds, tagRECT* block, IMGMAPPARAMS* effect) {

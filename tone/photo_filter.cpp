@@ -112,22 +112,21 @@ int filterThroughRgb(const Block& pixels, unsigned type, const PHOTOFILTERPARAMS
   return IMG_OK;
 }
 
-int IMGPhotoFilterRows(uint8_t* dst, int dstStride, const uint8_t* src, int, EFFECT_DATA* band, IMGPROGRESS*,
-                       IMGMAPPARAMS* effect) {
-  if (!dst || !src || !band || !effect) return IMG_ERR_UNSUPPORTED;
-  const auto& params = paramsOf<PHOTOFILTERPARAMS>(*effect);
+int filter(const Block& pixels, const EFFECT_DATA& band, IMGMAPPARAMS& effect) {
+  const auto& params = paramsOf<PHOTOFILTERPARAMS>(effect);
   if (params.filter.density == 0) return IMG_OK;
 
-  const Block pixels = lensPixels(dst, dstStride, *band, *effect);
-  const unsigned type = effect->imageType;
+  const unsigned type = effect.imageType;
   if (type == R_IMG_CMYK || type == R_IMG_GRAY || type == R_IMG_LAB)
-    return filterThroughRgb(pixels, type, params, *band);
+    return filterThroughRgb(pixels, type, params, band);
   if (type != R_IMG_RGB) return IMG_OK;
   forEachLensRow(pixels, [&](std::span<uint8_t> row) {
     params.filter.preserveLuminosity ? filterRowKeepingLightness(row, params) : filterRow(row, params.adaptation);
   });
   return IMG_OK;
 }
+
+constexpr IMGROWPROC IMGPhotoFilterRows = lensWorker<filter>;
 
 }  // namespace
 }  // namespace zeb

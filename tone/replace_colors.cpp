@@ -85,19 +85,18 @@ struct Replacement {
 
 // Copies the source into each tile group of the destination and calls `work(group)`, a step of progress each.
 template <class Work>
-int forEachCopiedGroup(const EFFECT_DATA& run, const IMGPROGRESS* progress, Work&& work) {
+int forEachCopiedGroup(const EFFECT_DATA& run, IMGPROGRESS* progress, Work&& work) {
   TileWalk walk(run.dstImage, run.dstRect, RIP_WALK_WRITE);
-  IMGPROGRESSSTEP stepper = IMGProgressStepInit(progress, walk.size());
-  for (const Block tile : walk) {
-    const Block group = inSourceCoordinates(tile, run);
-    if (run.srcImage != run.dstImage) readBlock(run.srcImage, group);
-    work(group);
-    if (!IMGProgressStep(stepper)) return IMG_CANCELLED;
-  }
-  return IMG_OK;
+  return forEachGroup(walk, progress, [&](const Block& tile) {
+    return forEachStep(0, 0, progress, [&](int) {
+      const Block group = inSourceCoordinates(tile, run);
+      if (run.srcImage != run.dstImage) readBlock(run.srcImage, group);
+      work(group);
+    });
+  });
 }
 
-int replaceByRgbHue(const EFFECT_DATA& run, const Replacement& replacement, const IMGPROGRESS* progress) {
+int replaceByRgbHue(const EFFECT_DATA& run, const Replacement& replacement, IMGPROGRESS* progress) {
   RgbPiece rgb(run.colorContext);
   return forEachCopiedGroup(run, progress, [&](const Block& group) {
     IMGReplaceColorsBlock(group, rgb.read(run.srcImage, group.rect), replacement.reference, replacement.target);

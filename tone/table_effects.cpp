@@ -13,16 +13,12 @@ namespace {
 
 int clampPercent(int value) { return std::clamp(value, -100, 100); }
 
-int bciOfByte(int sample, const BCIParams& p) {
-  const int reach = p.contrast * 255 / 100 / 2;
-  const int spread = sample * (255 + 2 * reach) / 255 - reach;
-  return spread + spread * p.intensity / 100 + p.brightness * 255 / 100;
-}
-
-double bciOfWord(double sample, const BCIParams& p) {
-  const double reach = p.contrast * 65535.0 / 100 * 0.5;
-  const double spread = sample * (65535 + 2 * reach) / 65535 - reach;
-  return spread * p.intensity / 100 + spread + p.brightness * 65535.0 / 100;
+// In whole numbers for 8 bits and in double precision for 16, where a whole step of the contrast would be too coarse.
+template <class Number>
+Number bciOf(Number sample, Number fullScale, const BCIParams& p) {
+  const Number reach = p.contrast * fullScale / 100 / 2;
+  const Number spread = sample * (fullScale + 2 * reach) / fullScale - reach;
+  return spread + spread * p.intensity / 100 + p.brightness * fullScale / 100;
 }
 
 // The weights are not clamped, hence 64 bits.
@@ -44,7 +40,7 @@ using namespace zeb;
 IMGMAPPARAMS* IMGAdjustBCIPrep(unsigned imageType, int brightness, int contrast, int intensity) {
   const BCIParams params{clampPercent(brightness), clampPercent(contrast), clampPercent(intensity)};
   return prepareCurves(imageType, [&](Curve, int sample, int fullScale) {
-    return fullScale == 255 ? bciOfByte(sample, params) : bciOfWord(sample, params);
+    return fullScale == 255 ? bciOf<int>(sample, 255, params) : bciOf<double>(sample, fullScale, params);
   });
 }
 

@@ -69,13 +69,11 @@ void thresholdChannel(std::span<Sample> row, int offset, const Rule rule) {
   for (size_t i = offset; i < row.size(); i += Planes) row[i] = rule.outcome(toByte(row[i]), row[i]);
 }
 
-int IMGThresholdRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                     IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  const Rule rule = ruleOf(*effect);
-  const unsigned channel = effect->effectWords[kChannel];
+int threshold(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  const Rule rule = ruleOf(effect);
+  const unsigned channel = effect.effectWords[kChannel];
 
-  return withPixelType(effect->imageType, [&]<class Sample, int Planes>() {
+  return withPixelType(effect.imageType, [&]<class Sample, int Planes>() {
     return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
       copy(out, group.sourceRow(y));
       if (channel == IMG_ALL_CHANNELS) return thresholdPixels<Sample, Planes>(samplesOf<Sample>(out), rule);
@@ -83,6 +81,8 @@ int IMGThresholdRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStr
     });
   });
 }
+
+constexpr IMGROWPROC IMGThresholdRows = rowWorker<threshold>;
 
 }  // namespace
 }  // namespace zeb

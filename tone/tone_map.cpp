@@ -7,11 +7,11 @@
 namespace zeb {
 namespace {
 
-int IMGToneMapRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                   IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  return mapThroughCurves(group, effect->imageType, tableOf<uint8_t>(*effect), progress);
+int mapTones(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  return mapThroughCurves(group, effect.imageType, tableOf<uint8_t>(effect), progress);
 }
+
+constexpr IMGROWPROC IMGToneMapRows = rowWorker<mapTones>;
 
 }  // namespace
 }  // namespace zeb

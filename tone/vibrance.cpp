@@ -181,17 +181,17 @@ ZEB_HOT_LOOP void applySaturation(std::span<uint8_t> row, double gain) {
   });
 }
 
-int IMGVibranceRows(uint8_t* dst, int dstStride, const uint8_t* src, int, EFFECT_DATA* band, IMGPROGRESS*,
-                    IMGMAPPARAMS* effect) {
-  if (!dst || !src || !band || !effect) return IMG_ERR_UNSUPPORTED;
-  const VibranceParams& amounts = paramsOf<VIBRANCEPARAMS>(*effect).amounts;
-  forEachLensRow(lensPixels(dst, dstStride, *band, *effect), [&](std::span<uint8_t> row) {
+int enliven(const Block& pixels, const EFFECT_DATA&, IMGMAPPARAMS& effect) {
+  const VibranceParams& amounts = paramsOf<VIBRANCEPARAMS>(effect).amounts;
+  forEachLensRow(pixels, [&](std::span<uint8_t> row) {
     if (amounts.vibrance > 0) applyVibrance<enlivened>(row, amounts.vibrance);
     if (amounts.vibrance < 0) applyVibrance<dulled>(row, amounts.vibrance);
     if (amounts.saturation != 0) applySaturation(row, amounts.saturation / 100.0);
   });
   return IMG_OK;
 }
+
+constexpr IMGROWPROC IMGVibranceRows = lensWorker<enliven>;
 
 }  // namespace
 }  // namespace zeb

@@ -62,15 +62,15 @@ int mapThroughRgb(const TileGroup& group, const EFFECT_DATA& band, const IMGMAPP
   return convertBlock(band.colorContext, rgb, R_IMG_RGB, group.dst, effect.imageType) ? IMG_OK : IMG_ERR_FAILED;
 }
 
-int IMGXlateRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                 IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  const unsigned type = effect->imageType;
-  if (type == R_IMG_CMYK || type == R_IMG_LAB) return mapThroughRgb(group, *band, *effect, progress);
+int translate(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  const unsigned type = effect.imageType;
+  if (type == R_IMG_CMYK || type == R_IMG_LAB) return mapThroughRgb(group, band, effect, progress);
   return withPixelType(type, [&]<class Sample, int Planes>() {
-    return mapGroup<Sample, Planes>(group, tableOf<Sample>(*effect), Planes == 3, progress);
+    return mapGroup<Sample, Planes>(group, tableOf<Sample>(effect), Planes == 3, progress);
   });
 }
+
+constexpr IMGROWPROC IMGXlateRows = rowWorker<translate>;
 
 }  // namespace
 
