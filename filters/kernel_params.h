@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/prepared.h"
-#include "filters/sliding_median.h"
 
 namespace zeb {
 
@@ -22,9 +21,6 @@ struct IMGKRNPARAMS final : EFFECTPARAMS {
   int32_t radius = 0;  ///< The window reaches this far from its pixel on every side.
   /// The filtered value's share in the result, in percent. Dust and scratch keeps its threshold here.
   int32_t level = 0;
-
-  /// The working memory of the larger medians. It is kept from group to group, which is why they run on one band.
-  std::vector<DigitCounts> histogram;
 
   // The rest is for the convolutions alone.
   std::vector<KernelTap> kernel;  ///< The weights that are not 0.

@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/padded_rows.h"
 #include "engine/tile_group.h"
@@ -91,8 +92,9 @@ int IMGKrnMedianRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStr
   const int radius = params.radius, planes = effect->planes;
   const WindowColumns columns(group, validPartOf(group.src.rect, band->srcRegion), radius);
   const PaddedRows rows(columns.block(), group.dst.rect, radius);
+  std::vector<DigitCounts> counts;
   std::optional<SlidingMedian> histograms;
-  if (radius > 2) histograms.emplace(rows, group.dst.rect, planes, radius, params.histogram);
+  if (radius > 2) histograms.emplace(rows, group.dst.rect, planes, radius, counts);
 
   return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
     if (histograms) {

@@ -18,7 +18,6 @@ IMGKRNPARAMS& IMGKrnCreateRankFilterParams(PreparedEffect& effect, int radius) {
 IMGMAPPARAMS* prepareRankFilter(IMG_EFFECT kind, unsigned imageType, int radius, int level) {
   return prepare(kind, imageType, [&](PreparedEffect& effect) {
     effect.refuseUnless(hasByteSamples(imageType));
-    effect.traits.split = Split::kOneBand;
     IMGKrnCreateRankFilterParams(effect, std::clamp(radius, 1, 20)).level = level;
   });
 }

@@ -93,10 +93,7 @@ void IMGCnvRemoveNoiseLine(const Line& line, const CNVPARAMS& params) {
 }
 
 IMGMAPPARAMS* prepareLines(IMG_EFFECT kind, unsigned imageType, IMGCNVLINEPROC lineProc, int level) {
-  return prepare(kind, imageType, [&](PreparedEffect& effect) {
-    IMGCnvCreateParams(effect, lineProc, level);
-    if (kind == IMG_EFFECT_SMOOTH) effect.traits.split = Split::kOneBand;
-  });
+  return prepare(kind, imageType, [&](PreparedEffect& effect) { IMGCnvCreateParams(effect, lineProc, level); });
 }
 
 }  // namespace

@@ -176,8 +176,10 @@ TEST_P(Guarantees, GivesTheSameBytesForAnyLayoutAndProcessorCount) {
     trial.layout = RIP_ONE_BLOCK;
     EXPECT_TRUE(same(run(trial), reference));
     trial.layout = RIP_TILED;
-    trial.cpuCount = 3;
-    EXPECT_TRUE(same(run(trial), entry.has(kRandom) ? run(trial) : reference));
+    for (const int cpuCount : {3, 8}) {
+      trial.cpuCount = cpuCount;
+      EXPECT_TRUE(same(run(trial), entry.has(kRandom) ? run(trial) : reference)) << cpuCount << " processors";
+    }
   }
 }
 

@@ -145,8 +145,8 @@ ZEB_API IMGMAPPARAMS* IMGEmbossPrep(unsigned imageType, int depth, int level, in
 
 // ---- Rank order -----------------------------------------------------------------------------------------------------
 // These four pick, plane by plane, one of the samples in the square that reaches `radius` pixels (1..20) from each
-// pixel. Beyond the run's `srcRegion` its edge is repeated. They serve the types with byte samples, have no alpha form,
-// and run on the calling thread.
+// pixel. Beyond the run's `srcRegion` its edge is repeated. They serve the types with byte samples, and have no alpha
+// form.
 
 /// Spreads the light parts of the picture (in CMYK, those with the least ink), blended over the source at `percent`
 /// (1..100). Of a Lab image only L is filtered.
