@@ -33,9 +33,19 @@ namespace zeb {
 
 /// A block's pixels in the coordinates in which a mapping wants them: the bottom-left one, and the steps from there.
 struct Lattice {
+  // Whole numbers that no image's side exceeds, whose sums along a row are exact.
+  static bool isWhole(double coordinate) {
+    return std::abs(coordinate) <= double{RIP_MAX_SIDE} && std::trunc(coordinate) == coordinate;
+  }
+
   /// Fills a row of pixels and goes on to the one above.
   void takeRow(std::span<Point> row) {
     Point pixel = std::exchange(start, start + up);
+    // Whole numbers add up exactly, so that each pixel may be found from the first without waiting for the one before.
+    if (isWhole(pixel.x) && isWhole(pixel.y) && isWhole(across.x) && isWhole(across.y)) {
+      for (size_t i = 0; i < row.size(); ++i) row[i] = pixel + across * static_cast<double>(i);
+      return;
+    }
     for (Point& out : row) out = std::exchange(pixel, pixel + across);
   }
 
