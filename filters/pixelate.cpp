@@ -72,6 +72,8 @@ IMGMAPPARAMS* IMGPixelatePrep(unsigned imageType, int mode, int width, int heigh
     effect.refuseUnless(hasByteSamples(imageType));
     if (mode == IMG_PIXELATE_CIRCULAR) {
       effect.imageProc = IMGPixelateCircularImage;
+      // A band is walked tile by tile as the whole rectangle is, and the cells are found anew for each.
+      effect.traits.split = Split::kBands;
     } else {
       effect.refuseUnless(mode == IMG_PIXELATE_SQUARE || mode == IMG_PIXELATE_RECTANGULAR);
       effect.rowProc = IMGPixelateRows;
