@@ -1,3 +1,5 @@
+#include <numeric>
+
 #include "tests/support/picture.h"
 
 namespace test {
@@ -59,6 +61,29 @@ TEST(GetPalette, TakesTheFixedOnesFromTheRasterLayerAndCannotBeCancelled) {
     const PaletteHandle palette(IMGGetPalette(nullptr, &params, {}, &progress));
     EXPECT_EQ(entriesOf(palette.get()), entriesOf(PaletteHandle(RIPCreatePalette(kind, 0)).get()));
     EXPECT_EQ(reports, type < 0 ? 0 : 2);
+  }
+}
+
+TEST(GetPalette, ReportsTheStepsOfEachKindOfPalette) {
+  const std::pair<int, uint32_t> cases[] = {{IMG_PALETTE_ADAPTIVE, 1},
+                                            {IMG_PALETTE_OPTIMIZED, 2},
+                                            {IMG_PALETTE_BLACK_BODY, 3},
+                                            {IMG_PALETTE_CUBE, 216},
+                                            {IMG_PALETTE_REVERSED_CUBE, 216}};
+  const ImageHandle image = imageOf(noise(R_IMG_RGB, 5, 5));
+  for (const auto& [type, steps] : cases) {
+    Params params(type, 16);
+    std::vector<uint32_t> done;
+    Progress progress(1000, [&](uint32_t count, uint32_t total) {
+      EXPECT_EQ(total, steps) << type;
+      done.push_back(count);
+      return true;
+    });
+    const PaletteHandle palette(IMGGetPalette(image.get(), &params, {}, &progress));
+    ASSERT_TRUE(palette) << type;
+    std::vector<uint32_t> expected(steps + 1);
+    std::iota(expected.begin(), expected.end(), 0u);
+    EXPECT_EQ(done, expected) << type;
   }
 }
 

@@ -58,6 +58,44 @@ TEST(TableEffects, UseFullTablesFor16BitSamples) {
   });
 }
 
+Picture everyLevel(unsigned type) {
+  const int levels = type == R_IMG_GRAY ? 256 : 65536;
+  return computed(type, 256, levels / 256, [](int x, int y, int) { return y * 256 + x; });
+}
+
+TEST(TableEffects, BrightnessContrastIntensityFollowTheirRuleAtEveryLevel) {
+  const Picture in = everyLevel(R_IMG_GRAY);
+  const int settings[][3] = {{7, 20, -10}, {-37, 63, 81}, {100, -100, 100}, {-100, 100, -100}, {55, -9, 0}};
+  for (const auto& [brightness, contrast, intensity] : settings) {
+    const int reach = contrast * 255 / 100 / 2;
+    const Picture expected = computedLike(in, [&](int x, int y, int) {
+      const int spread = in.at(x, y) * (255 + 2 * reach) / 255 - reach;
+      return std::clamp(spread + spread * intensity / 100 + brightness * 255 / 100, 0, 255);
+    });
+    EXPECT_TRUE(samePixels(applied(IMGAdjustBCIPrep(in.type, brightness, contrast, intensity), in), expected))
+        << brightness << " " << contrast << " " << intensity;
+  }
+}
+
+TEST(TableEffects, ColorBalanceWeighsTonesAt16Bits) {
+  // Weights other than 1 leave a remainder in each shift, whose rounding the rule fixes.
+  const Picture in = everyLevel(R_IMG_RGB48);
+  const int64_t half = 32768;
+  for (const int preserve : {0, 1}) {
+    const int64_t shift[] = {-45, 33, 71};  // blue, green, red in memory order
+    const Picture expected = computedLike(in, [&](int x, int y, int plane) {
+      const int64_t i = in.at(x, y, plane);
+      const int64_t weight = i <= half ? (half - i) * 3 + i * -2 : (i - half) * 5 + (65536 - i) * -2;
+      int64_t moved[3];
+      for (int k = 0; k < 3; ++k) moved[k] = i + weight * shift[k] / half * 256;
+      const int64_t gain = preserve ? (299 * moved[2] + 587 * moved[1] + 114 * moved[0]) / 1000 - i : 0;
+      return static_cast<int>(std::clamp<int64_t>(moved[plane] - gain, 0, 65535));
+    });
+    EXPECT_TRUE(samePixels(applied(IMGAdjustCBalancePrep(in.type, 71, 33, -45, 3, -2, 5, preserve), in), expected))
+        << preserve;
+  }
+}
+
 TEST(TableEffects, TakeCmykAndLabThroughRgb) {
   // A dark red and a light grey, which two levels turn into red and white.
   EXPECT_EQ(applied(IMGPosterizePrep(R_IMG_CMYK, 2), row(R_IMG_CMYK, {0, 200, 200, 60, 0, 0, 0, 40})).samples,

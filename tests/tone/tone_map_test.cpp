@@ -110,10 +110,13 @@ TEST(AutoStretch, ClipsItsShareOfEachEndAtAnyPictureSize) {
     for (const auto& [level, count] : {std::pair{5, 10}, {20, 1}, {100, 969}, {220, 1}, {240, 19}}) {
       histogram.block(0)[level] = count * scale;
     }
+    // The a and b channels' own blocks are not looked at.
+    histogram.block(1)[60] = histogram.block(2)[60] = 1000 * scale;
     Table table;
     IMGBuildXlateAutoEqualize(R_IMG_LAB, histogram.data(), table.data(), 190, 100);
     EXPECT_EQ(table.curve(0, {20, 21, 120, 219, 220}), (Samples{0, 1, 128, 254, 255}));
-    EXPECT_EQ(table.curve(2, {20, 220}), (Samples{20, 220}));
+    EXPECT_EQ(table.curve(1, {20, 60, 61, 220}), (Samples{20, 60, 61, 220}));
+    EXPECT_EQ(table.curve(2, {20, 60, 61, 220}), (Samples{20, 60, 61, 220}));
   }
 }
 
@@ -137,6 +140,14 @@ TEST(SampleTarget, MovesEachPointAndTurnsInksAround) {
   BuildXlateSampleTarget(R_IMG_RGB, 0, 0, {}, {}, 1, rgb(100, 155, 0), rgb(140, 115, 0), 0, {}, {}, table.data());
   EXPECT_EQ(table.curve(0, {0, 50, 100, 255}), (Samples{0, 60, 140, 255}));
   EXPECT_EQ(table.curve(1, {155, 205}), (Samples{115, 195}));
+
+  // Grey builds its one table whichever channel is asked for.
+  for (const int channel : {0, 1, 3}) {
+    Table gray;
+    const CLR_COLORSPEC light{CLR_GRAY, {200}}, dimmer{CLR_GRAY, {100}};
+    BuildXlateSampleTarget(R_IMG_GRAY, channel, 0, {}, {}, 0, {}, {}, 1, light, dimmer, gray.data());
+    EXPECT_EQ(gray.curve(0, {0, 200, 255}), (Samples{0, 100, 127})) << channel;
+  }
 
   Table lab;
   BuildXlateSampleTarget(R_IMG_LAB, 0, 0, {}, {}, 0, {}, {}, 0, {}, {}, lab.data());
@@ -182,6 +193,14 @@ TEST(Equalize, FollowsTheCumulativeShareOfTheChosenChannels) {
   const Table labA = equalized(R_IMG_LAB, histogram, 2, IMG_EQUALIZE_CUBIC, 0, 100);
   EXPECT_EQ(labA.curve(0, levels), levels);
   EXPECT_EQ(labA.curve(1, levels), (Samples{0, 31, 255}));
+
+  // Lab's channels take the blocks from 0, each one a step where its counts are.
+  histogram.block(0)[200] = 7;
+  histogram.block(2)[100] = 7;
+  const Table lab = equalized(R_IMG_LAB, histogram, IMG_ALL_CHANNELS, IMG_EQUALIZE_LINEAR, 0, 100);
+  EXPECT_EQ(lab.curve(0, {0, 199, 200, 255}), (Samples{0, 0, 255, 255}));
+  EXPECT_EQ(lab.curve(1, levels), (Samples{0, 127, 255}));
+  EXPECT_EQ(lab.curve(2, {0, 99, 100, 255}), (Samples{0, 0, 255, 255}));
 }
 
 TEST(Equalize, FlattensTheBinsUntilTheySettle) {
