@@ -114,6 +114,8 @@ IMGMAPPARAMS* IMGMotionBlurAnglePrep(unsigned imageType, int angle, int distance
     effect.effectWords[MotionLine::kTapCount] = static_cast<int>(taps.size());
     effect.effectWords[MotionLine::kDistance] = length;
     effect.effectWords[MotionLine::kAngle] = degrees;
+    // Both workers keep their state per call, and a pixel's bytes do not depend on where its band lies.
+    effect.traits.split = Split::kBands;
     effect.rowProc = IMGMotionBlurRows;
     effect.imageAlphaProc = IMGMotionBlurImageAlpha;
     effect.srcRectProc = IMGMotionBlurSourceRect;

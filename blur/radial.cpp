@@ -38,6 +38,8 @@ IMGMAPPARAMS* IMGRadialBlurPrep(unsigned imageType, int mode, int amount, int ce
     effect.effectWords[RadialBlur::kCentreX] = centreX;
     effect.effectWords[RadialBlur::kCentreY] = centreY;
     effect.effectWords[RadialBlur::kFast] = fast;
+    // Both workers keep their state per call, and a pixel's bytes do not depend on where its band lies.
+    effect.traits.split = Split::kBands;
     effect.rowProc = IMGRadialBlurRows;
     effect.imageAlphaProc = IMGRadialBlurImageAlpha;
     effect.srcRectProc = IMGRadialBlurSourceRect;
