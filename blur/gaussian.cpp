@@ -1,14 +1,18 @@
 // The gaussian blur's choice of method, and the separable one that serves from four to ten pixels.
 //
-// Tent and taps are folded into one weight for each distance. A pass along the rows and a pass down the columns are
-// then the same flat loop over a set of lines; they differ only in where the lines start.
+// The kernel is a tent with a few taps that bend its middle into a bell. A tent is a box of a box, so its sum is a
+// second difference of running sums, and costs the same for any width; only the taps are weighed one by one. Along a
+// row the running sums come first and the difference is taken in a flat loop; down the columns the difference of the
+// rows is summed up twice from row to row. Both passes end in the same flat loop, which adds the taps and scales.
 
 #include "blur/gaussian.h"
 
 #include <zebimg/effects/blur.h>
 #include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/pixels.h>
 
 #include <array>
+#include <vector>
 
 #include "blur/premultiplied.h"
 #include "blur/tent.h"
@@ -18,68 +22,103 @@
 namespace zeb {
 namespace {
 
-constexpr int kLeastTent = 8, kGreatestTent = 21;
+constexpr int kGreatestLastTap = 12;
 
-struct Weights {
-  explicit Weights(const IMGGAUSSTABLE& table) {
+template <int LastTap>
+struct Taps {
+  explicit Taps(const IMGGAUSSTABLE& table) {
     const int side = table.tentRadius + 1;
-    for (int d = 0; d < side; ++d) at[d] = 256 * (side - d) + (d <= table.lastTap ? table.taps[d] : 0);
+    for (int d = 0; d <= LastTap; ++d) {
+      const int tap = (d <= table.lastTap ? table.taps[d] : 0) + kRaise;
+      raised[d] = static_cast<uint16_t>(tap);
+      scaled[d] = static_cast<uint16_t>(tap * kScale);
+    }
     reciprocal = (1u << 24) / (side * side + table.tapSum / 256) + 1;
   }
 
-  uint16_t at[kGreatestTent + 1] = {};  // In 256ths.
-  uint32_t reciprocal;                  // Of the total in whole weights, times 2^24.
+  // No tap of any radius reaches 1024, so that raised taps are positive and scaled ones still fit 16 bits.
+  static constexpr int kRaise = 1024, kScale = 16;
+
+  uint16_t raised[LastTap + 1];  // In 256ths, from the centre outward, plus the raise.
+  uint16_t scaled[LastTap + 1];  // The same times the scale.
+  uint32_t reciprocal;           // Of the total in whole weights, times 2^24.
 };
 
-template <int Radius>
-using Lines = std::array<const uint8_t*, 2 * Radius + 1>;
+template <int LastTap>
+using Lines = std::array<const uint8_t*, 2 * LastTap + 1>;
 
-// The weighted sum has 25 bits, but is made with 16-bit arithmetic, which is twice as wide in a vector: once in 512ths
-// with every term rounded down, and once exactly but wrapping around, which tells what the rounding has lost.
-template <int Radius>
-ZEB_HOT_LOOP void weighLines(uint8_t* __restrict out, size_t count, const Lines<Radius> lines, const Weights weights) {
+// Adds the taps to the tent, `tentAt(i)` in whole weights, and scales the sum back to a sample. The taps' sum in 256ths
+// takes 22 bits, but is made with 16-bit arithmetic, which is twice as wide in a vector: once with every term in whole
+// weights and rounded down, and once exactly but wrapping around, which tells what the rounding has lost. The taps are
+// raised to be positive, which adds a whole multiple of the samples that is taken off again.
+template <int LastTap, class Tent>
+ZEB_HOT_LOOP void weigh(uint8_t* __restrict out, size_t count, Tent tentAt, const Lines<LastTap> lines,
+                        const Taps<LastTap> taps) {
+  constexpr int kRaise = Taps<LastTap>::kRaise, kScale = Taps<LastTap>::kScale;
   for (size_t i = 0; i < count; ++i) {
-    uint16_t coarse = 0, wrapped = 0;
-#pragma GCC unroll 22
-    for (int d = 0; d <= Radius; ++d) {
-      const uint16_t pair = d == 0 ? lines[Radius][i] : lines[Radius - d][i] + lines[Radius + d][i];
-      coarse += uint32_t{weights.at[d]} * static_cast<uint16_t>(pair << 7) >> 16;
-      wrapped += weights.at[d] * pair;
+    uint16_t wrapped = 0, coarse = 0, samples = 0;
+#pragma GCC unroll 13
+    for (int d = 0; d <= LastTap; ++d) {
+      const uint16_t pair = d == 0 ? lines[LastTap][i] : lines[LastTap - d][i] + lines[LastTap + d][i];
+      wrapped += taps.raised[d] * pair;
+      coarse += uint32_t{taps.scaled[d]} * static_cast<uint16_t>(pair * (256 / kScale)) >> 16;
+      samples += pair;
     }
-    const uint16_t lost = wrapped - (coarse << 9);
-    out[i] = static_cast<uint8_t>((2 * coarse + (lost >> 8)) * weights.reciprocal >> 24);
+    const uint16_t lost = wrapped - static_cast<uint16_t>(coarse << 8);
+    const int32_t sum = static_cast<int32_t>(tentAt(i)) + coarse + (lost >> 8) - samples * (kRaise / 256);
+    out[i] = static_cast<uint8_t>(static_cast<uint32_t>(sum) * taps.reciprocal >> 24);
   }
 }
 
-// One row of either pass. `lineAt(d)` gives the samples that lie d steps from those of `out`.
-template <int Radius>
-void pass(std::span<uint8_t> out, const Weights& weights, auto lineAt) {
-  Lines<Radius> lines;
-  for (int d = -Radius; d <= Radius; ++d) lines[Radius + d] = lineAt(d);
-  weighLines<Radius>(out.data(), out.size(), lines, weights);
-}
-
-template <int Radius = kLeastTent>
+template <int LastTap = 1>
 int blurSeparably(const TileGroup& group, const IMGGAUSSTABLE& table, const IMGPROGRESS* progress) {
-  if constexpr (Radius < kGreatestTent) {
-    if (table.tentRadius > Radius) return blurSeparably<Radius + 1>(group, table, progress);
+  if constexpr (LastTap < kGreatestLastTap) {
+    if (table.lastTap > LastTap) return blurSeparably<LastTap + 1>(group, table, progress);
   }
-  const Weights weights(table);
+  const Taps<LastTap> taps(table);
+  const int tent = table.tentRadius, planes = group.dst.pixelBytes;
   const tagRECT& area = group.dst.rect;
-  const int planes = group.dst.pixelBytes;
-  const PaddedRows source(group.src, area, Radius);
+  const size_t samples = group.dst.rowBytes(), foot = size_t(tent + 1) * planes, reach = size_t(tent) * planes;
+  const PaddedRows source(group.src, area, tent);
 
-  // The first pass is kept only for the rows that the second one is looking at.
-  constexpr int kRows = 2 * Radius + 1;
-  const OwnedBlock ring(tagRECT::at(0, 0, area.width(), kRows), planes);
-  const auto across = [&](int y) { return ring.row((y - area.bottom + Radius) % kRows); };
-  const auto blurAcross = [&](int y) {
-    pass<Radius>(across(y), weights, [&, row = source[y]](int dx) { return row + dx * planes; });
+  // Along a row: the padded row summed twice, after two pixels of zeros.
+  std::vector<uint32_t> rowSums(2 * planes + samples + 2 * reach);
+  const auto tentAcross = [sums = rowSums.data(), foot](size_t i) {
+    return sums[i] - 2 * sums[i + foot] + sums[i + 2 * foot];
   };
-  for (int y = area.bottom - Radius; y < area.bottom + Radius; ++y) blurAcross(y);
+  // The first pass is kept only for the rows that the second one is looking at.
+  const int ringRows = 2 * tent + 3, lowest = area.bottom - tent - 2;
+  const OwnedBlock ring(tagRECT::at(0, 0, area.width(), ringRows), planes);
+  const auto across = [&](int y) { return ring.row((y - lowest) % ringRows).data(); };
+  const auto blurAcross = [&](int y) {
+    const uint8_t* row = source[y];
+    withPlanes(planes, [&]<int Planes>() { sumTwice<Planes>(&rowSums[2 * Planes], row - reach, samples + 2 * reach); });
+    Lines<LastTap> lines;
+    for (int d = -LastTap; d <= LastTap; ++d) lines[LastTap + d] = row + d * planes;
+    weigh<LastTap>(across(y), samples, tentAcross, lines, taps);
+  };
+  for (int y = area.bottom - tent - 1; y <= area.bottom + tent; ++y) blurAcross(y);
+
+  // Down the columns: the tent's sum at the current row, and its rise from the row below.
+  std::vector<uint32_t> columns(samples), slopes(samples);
+  for (int d = -tent - 1; d <= tent; ++d) {
+    const uint8_t* line = across(area.bottom + d);
+    const uint32_t weight = d < 0 ? tent + 1 + d : tent + 1 - d;
+    const uint32_t rise = d < 0 ? -1u : 1u;
+    for (size_t i = 0; i < samples; ++i) {
+      if (d >= -tent) columns[i] += weight * line[i];
+      slopes[i] += rise * line[i];
+    }
+  }
   return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
-    blurAcross(y + Radius);
-    pass<Radius>(out, weights, [&](int dy) { return across(y + dy).data(); });
+    if (y > area.bottom) {
+      blurAcross(y + tent);
+      slideColumns(columns.data(), slopes.data(), samples, across(y - tent - 2), across(y - 1), across(y + tent));
+    }
+    Lines<LastTap> lines;
+    for (int d = -LastTap; d <= LastTap; ++d) lines[LastTap + d] = across(y + d);
+    weigh<LastTap>(
+        out.data(), samples, [sums = columns.data()](size_t i) { return sums[i]; }, lines, taps);
   });
 }
 

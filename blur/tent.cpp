@@ -23,19 +23,6 @@ enum Word { kPercent = 2, kThreshold = 3 };
 
 constexpr int kMaxRadius = 20;
 
-ZEB_HOT_LOOP void slideColumns(uint32_t* __restrict sums, uint32_t* __restrict slopes, size_t count,
-                               const uint8_t* below, const uint8_t* peak, const uint8_t* above) {
-  for (size_t i = 0; i < count; ++i) sums[i] += slopes[i] += below[i] - 2 * peak[i] + above[i];
-}
-
-template <int Planes>
-void sumTwice(uint32_t* __restrict out, std::span<const uint32_t> in) {
-  uint32_t once[Planes] = {}, twice[Planes] = {};
-  for (size_t i = 0; i < in.size(); i += Planes) {
-    for (int plane = 0; plane < Planes; ++plane) out[i + plane] = twice[plane] += once[plane] += in[i + plane];
-  }
-}
-
 // Multiplies by the reciprocal of the kernel's total weight. A wide tent's sum drops three bits to stay within 32.
 ZEB_HOT_LOOP void combineAndNormalize(std::span<uint8_t> out, const uint32_t* __restrict sums, int radius, int planes) {
   const uint32_t side = radius + 1;
@@ -68,7 +55,8 @@ class TentBlur {
   void nextRow(std::span<uint8_t> out) {
     moveUp();
     // Two pixels of zeros stand for the sums to the left of the first column.
-    withPlanes(planes_, [&]<int Planes>() { sumTwice<Planes>(&rowSums_[2 * Planes], columns_); });
+    withPlanes(planes_,
+               [&]<int Planes>() { sumTwice<Planes>(&rowSums_[2 * Planes], columns_.data(), columns_.size()); });
     combineAndNormalize(out, rowSums_.data(), radius_, planes_);
   }
 
@@ -131,6 +119,11 @@ IMGMAPPARAMS* prepareTentFilter(IMG_EFFECT kind, unsigned imageType, int radius,
 }
 
 }  // namespace
+
+ZEB_HOT_LOOP void slideColumns(uint32_t* __restrict sums, uint32_t* __restrict slopes, size_t count,
+                               const uint8_t* below, const uint8_t* peak, const uint8_t* above) {
+  for (size_t i = 0; i < count; ++i) sums[i] += slopes[i] += below[i] - 2 * peak[i] + above[i];
+}
 
 void IMGKrnSourceRect(const tagRECT* wanted, const tagRECT* bounds, tagRECT* block, IMGMAPPARAMS* effect) {
   const int radius = effect->effectWords[kTentRadiusWord];
