@@ -37,11 +37,14 @@ int illuminate(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* pro
   if (bumpSource != IMG_BUMP_NONE) bumps.emplace(group, band.srcBounds, bumpSource);
 
   for (int y = group.dst.rect.bottom; y <= group.dst.rect.top; ++y) std::ranges::fill(group.dst.row(y), 0);
-  ProgressScope scope(progress, static_cast<int>(lights.size()));
+  // Only the lights that shine report, so only they have a share of the bar.
+  ProgressScope scope(progress, static_cast<int>(std::ranges::count_if(lights, &LIGHTSOURCETYPE::enabled)));
   for (const LIGHTSOURCETYPE& light : lights) {
-    const int result =
-        light.enabled ? IMGLightingApplyLight(light, group, band, bumps ? &*bumps : nullptr, progress) : IMG_OK;
-    if (result != IMG_OK) return result;
+    if (!light.enabled) continue;
+    if (const int result = IMGLightingApplyLight(light, group, band, bumps ? &*bumps : nullptr, progress);
+        result != IMG_OK) {
+      return result;
+    }
     scope.advance();
   }
   return IMG_OK;

@@ -146,7 +146,9 @@ class Lamp {
       const int span =
           GetScanLineEndpoints(&left, &right, rowDot, rowDistance2_, axis.x, lightColumn_, cone.cosOuter, width_);
       if (span == IMG_SPAN_NONE) {
-        if (hasLit && cone.cosOuter > 0) break;  // Only a narrow cone is known not to come back.
+        // Only a narrow cone is known not to come back.
+        if (hasLit && cone.cosOuter > 0) return IMGProgressStepFinish(stepper) ? IMG_OK : IMG_CANCELLED;
+        if (!IMGProgressStep(stepper)) return IMG_CANCELLED;
         continue;
       }
       const Columns columns = span == IMG_SPAN_TEST_EACH ? allColumns() : Columns{left, right - left + 1};

@@ -62,6 +62,14 @@ IMGPROGRESSSTEP IMGProgressStepInit(const IMGPROGRESS* progress, int rows);
   return stepper.callback(stepper.done, stepper.total, stepper.userData) != 0;
 }
 
+/// Reports the rows that are left as done, for a job that finds itself finished early. False means that the host wants
+/// to stop.
+[[nodiscard]] inline bool IMGProgressStepFinish(IMGPROGRESSSTEP& stepper) {
+  if (!stepper.active || stepper.done >= stepper.total) return true;
+  stepper.done = stepper.total;
+  return stepper.callback(stepper.done, stepper.total, stepper.userData) != 0;
+}
+
 /// Calls `work(i)` for i from `first` to `last`, reporting as it goes. Answers `IMG_OK` or `IMG_CANCELLED`.
 template <class Work>
 [[nodiscard]] int forEachStep(int first, int last, const IMGPROGRESS* progress, Work&& work) {

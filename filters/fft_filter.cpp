@@ -173,8 +173,7 @@ int passRing(const Field& field, const Ring& ring, IMGPROGRESS* progress) {
   if (const int result = weighSpectrum(field, ring, progress); result != IMG_OK) return result;
   scope.advance();
   scope.widen(2);
-  // The third job is all that follows, which reports nothing.
-  return transformField(field, FourierTransform::kInverse, progress, 3);
+  return transformField(field, FourierTransform::kInverse, progress, 2);
 }
 
 // The map from magnitude to brightness.

@@ -175,10 +175,17 @@ TEST_P(Guarantees, GivesTheSameBytesForAnyLayoutAndProcessorCount) {
     EXPECT_EQ(bool(samePixels(reference.pixels, reference.before)), entry.has(kOnlyMeasures));
     trial.layout = RIP_ONE_BLOCK;
     EXPECT_TRUE(same(run(trial), reference));
-    trial.layout = RIP_TILED;
-    for (const int cpuCount : {3, 8}) {
-      trial.cpuCount = cpuCount;
-      EXPECT_TRUE(same(run(trial), entry.has(kRandom) ? run(trial) : reference)) << cpuCount << " processors";
+  }
+  // Nine tiles along, so that three and eight processors each get bands of their own: rows, and then columns.
+  constexpr int kLong = 9 * RIP_TILE_SIDE - 30;
+  for (const auto& [width, height] : {std::pair{67, kLong}, {kLong, 37}}) {
+    for (Trial trial : plainAndWithAlpha(subject(mainType(), width, height))) {
+      const Outcome reference = runToTheEnd(trial);
+      for (const int cpuCount : {3, 8}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height << " on " << cpuCount << " processors");
+        trial.cpuCount = cpuCount;
+        EXPECT_TRUE(same(run(trial), entry.has(kRandom) ? run(trial) : reference));
+      }
     }
   }
 }
@@ -292,6 +299,7 @@ TEST_P(Guarantees, ReportsRisingProgressOnTheCallersThreadAndStopsWhenAsked) {
     for (const int cpuCount : {1, 2}) {
       double reached = 0;
       bool goOn = true;
+      std::optional<std::pair<uint32_t, uint32_t>> last;
       const auto caller = std::this_thread::get_id();
       IMGPROGRESS asSet{};
       Progress progress(20, [&](uint32_t done, uint32_t total) {
@@ -299,6 +307,7 @@ TEST_P(Guarantees, ReportsRisingProgressOnTheCallersThreadAndStopsWhenAsked) {
         EXPECT_TRUE(progress.callback == asSet.callback && progress.userData == asSet.userData);
         EXPECT_LE(done, total);
         EXPECT_GE(1.0 * done / total, std::exchange(reached, 1.0 * done / total));
+        last = {done, total};
         return goOn;
       });
       asSet = progress;
@@ -306,6 +315,7 @@ TEST_P(Guarantees, ReportsRisingProgressOnTheCallersThreadAndStopsWhenAsked) {
       trial.progress = &progress;
       runToTheEnd(trial);
       EXPECT_TRUE(progress.callback == asSet.callback && progress.userData == asSet.userData);
+      if (last) EXPECT_EQ(last->first, last->second) << "the last report falls short, on " << cpuCount;
 
       reached = 0;
       goOn = false;
@@ -326,7 +336,8 @@ TEST(HostThreads, RunDifferentEffectsAtOnce) {
     const ImageHandle source = imageOf(subject(all[i]->types.front(), 530, 12));
     const ImageHandle destination = destinationFor(*all[i], source.get());
     Call call(source.get());
-    runEffect(all[i]->prepare(call), source.get(), destination.get());
+    const int result = runEffect(all[i]->prepare(call), source.get(), destination.get());
+    EXPECT_TRUE(succeeded(*all[i], result)) << all[i]->name << " gave " << result;
     return pictureOf(destination.get());
   };
 
