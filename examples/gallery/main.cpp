@@ -35,7 +35,7 @@ constexpr int kSceneHeight = 480;
 struct Job {
   std::string section;
   std::string name;
-  double cost;      ///< Only to choose the order.
+  double cost;      ///< Only to choose the order: about the budget times the pixels.
   bool ownPicture;  ///< Shown on a picture of its own, whatever the host's.
   std::function<std::vector<Figure>()> run;
   std::vector<Figure> figures;
@@ -66,17 +66,19 @@ std::vector<Figure> showEffect(const Album& album, const catalog::Entry& entry, 
 }
 
 std::vector<Job> jobsFor(const Album& album, _RIMAGE* picture) {
+  const double pixels = static_cast<double>(RIPGetWidth(picture)) * RIPGetHeight(picture);
   std::vector<Job> jobs;
   jobs.push_back(
-      {"", "original", 1, false, [&album, picture] { return std::vector{album.write("original", picture)}; }});
+      {"", "original", pixels, false, [&album, picture] { return std::vector{album.write("original", picture)}; }});
   for (const catalog::Family& family : catalog::families()) {
     for (const catalog::Entry& entry : family.entries) {
-      const double cost = std::max(entry.budget, 1.0) / (entry.picture ? 50 : 1);
+      const double cost = std::max(entry.budget, 1.0) * (entry.picture ? double{kSceneWidth} * kSceneHeight : pixels);
       jobs.push_back({family.title, entry.name, cost, entry.picture != nullptr,
                       [&album, &entry, picture] { return showEffect(album, entry, picture); }});
     }
   }
-  jobs.push_back({"Duotones", "duotones", 2, false, [&album, picture] { return showDuotones(album, picture); }});
+  jobs.push_back(
+      {"Duotones", "duotones", 2 * pixels, false, [&album, picture] { return showDuotones(album, picture); }});
   return jobs;
 }
 
@@ -118,7 +120,10 @@ void runAll(std::vector<Job>& jobs) {
 
 int main(int argc, char** argv) try {
   using namespace gallery;
-  if (argc == 2 && std::string_view(argv[1]) == "--columns") return printColumns(), 0;
+  if (argc == 2 && std::string_view(argv[1]) == "--columns") {
+    printColumns();
+    return 0;
+  }
   if (argc < 2 || argc > 3) throw std::runtime_error("usage: gallery folder [picture.png] | gallery --columns");
   const auto start = std::chrono::steady_clock::now();
   const bool painted = argc == 2;
