@@ -128,6 +128,12 @@ TEST(ReplaceColors, RefusesWhatItCannotDo) {
   const ImageHandle rgb = zeb::makeImage(R_IMG_RGB, 1, 1), wide = zeb::makeImage(R_IMG_RGB48, 1, 1);
   EXPECT_EQ(runEffect(IMGReplaceColorsPrep(R_IMG_RGB, {CLR_INDEX}, kSky, 0, 0, 0, {}), rgb.get(), rgb.get()),
             IMG_ERR_UNSUPPORTED);
+  // By number, a palette is changed as RGB pixels, which an index does not name.
+  ReplaceColorsParams byIndex{.from = {CLR_INDEX, {0}}, .to = {CLR_INDEX, {1}}, .tolerance = 0};
+  const ImageHandle paletted = palettedImage({2, 0, 1}, {0, 0, 0, 5, 6, 7, 0, 0, 0});
+  EXPECT_EQ(IMGDoEffect(IMG_EFFECT_REPLACE_COLORS, &byIndex, paletted.get(), nullptr, nullptr, paletted.get(), nullptr,
+                        nullptr, nullptr, {}),
+            0);
   IMGMAPPARAMS* retyped = IMGReplaceColorsPrep(R_IMG_RGB, kCrimson, kSky, 0, 0, 0, {});
   retyped->imageType = R_IMG_RGB48;
   EXPECT_EQ(runEffect(retyped, wide.get(), wide.get()), IMG_ERR_IMAGE_TYPE);

@@ -43,6 +43,7 @@ struct DesaturateParams {
 };
 
 /// Every pixel becomes the grey halfway between its highest and its lowest channel; in CMYK, of black ink alone.
+/// Its record keeps no table and no parameter object: the grey is scaled from the lightness by arithmetic.
 ZEB_API IMGMAPPARAMS* IMGDesaturatePrep(unsigned imageType);
 
 /// The entries of HSL extended's arrays.
@@ -70,6 +71,10 @@ struct HSLExtendedParams {
 ///
 /// Greys are tinted instead: they get the hue 180 + `hue[IMG_HSL_GRAY]` degrees and the saturation of that entry, and
 /// add its lightness to the master's. They are spared the round trip only if all three come to 0.
+///
+/// The record's `table1` holds 1537 entries of four signed 16-bit values (hue shift, saturation, lightness, and 1 where
+/// the entry leaves the pixel as it was), one for each quarter hue step and the last for greys; `table2` and `table3`
+/// are null.
 ZEB_API IMGMAPPARAMS* IMGAdjustHSLExPrep(unsigned imageType, int hue[], int saturation[], int lightness[]);
 
 /// The entries of selective colour's arrays. The last three act on pure greys only.
@@ -101,6 +106,9 @@ struct SelectiveColorParams {
 /// Adds or takes away each of the four inks by range; an RGB pixel counts as having as much black as it can. Each array
 /// has a percentage for each `IMG_SELECTIVE_RANGE`, clamped in place to -100..100. With a null array the run is
 /// refused.
+///
+/// The record's `table1` holds 1792 entries of four signed 32-bit amounts in sample units (cyan, magenta, yellow,
+/// black, side by side), one for each quarter hue step and then one for each grey level; `effectWords[0]` is the mode.
 ZEB_API IMGMAPPARAMS* IMGSelectiveColorPrep(unsigned imageType, int cyan[], int magenta[], int yellow[], int black[],
                                             int mode);
 
@@ -126,6 +134,9 @@ struct ReplaceColorsParams {
 /// palette, for all who share that; there a colour may be an index, unless its hue is needed.
 ///
 /// Null for another type, a tolerance outside 0..100 and a colour that is none.
+///
+/// By number a paletted image is prepared as RGB and its palette changed as a row of RGB pixels, so there neither
+/// colour may be an index: such a run is refused.
 ZEB_API IMGMAPPARAMS* IMGReplaceColorsPrep(unsigned imageType, CLR_COLORSPEC from, CLR_COLORSPEC to, int tolerance,
                                            int skipNeutral, int direct, const ColorSystem::ColorContext& context);
 
