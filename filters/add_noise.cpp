@@ -89,48 +89,31 @@ void addNoiseToRow(std::span<uint8_t> row, const IMGMAPPARAMS& effect) {
 }
 
 template <class Noise, int Planes, int Moved = Planes>
-int addNoiseRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                 IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
+int addNoise(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
   return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
     copy(out, group.sourceRow(y));
-    addNoiseToRow<Noise, Planes, Moved>(out, *effect);
+    addNoiseToRow<Noise, Planes, Moved>(out, effect);
   });
 }
 
-constexpr IMGROWPROC IMGAddNoiseGaussian1 = addNoiseRows<Gaussian, 1>;
-constexpr IMGROWPROC IMGAddNoiseGaussian3 = addNoiseRows<Gaussian, 3>;
-constexpr IMGROWPROC IMGAddNoiseGaussianLab = addNoiseRows<Gaussian, 3, 1>;
-constexpr IMGROWPROC IMGAddNoiseGaussian4 = addNoiseRows<Gaussian, 4>;
-constexpr IMGROWPROC IMGAddNoiseUniform1 = addNoiseRows<Uniform, 1>;
-constexpr IMGROWPROC IMGAddNoiseUniform3 = addNoiseRows<Uniform, 3>;
-constexpr IMGROWPROC IMGAddNoiseUniformLab = addNoiseRows<Uniform, 3, 1>;
-constexpr IMGROWPROC IMGAddNoiseUniform4 = addNoiseRows<Uniform, 4>;
-constexpr IMGROWPROC IMGAddNoiseSpike1 = addNoiseRows<Spike, 1>;
-constexpr IMGROWPROC IMGAddNoiseSpike3 = addNoiseRows<Spike, 3>;
-constexpr IMGROWPROC IMGAddNoiseSpikeLab = addNoiseRows<Spike, 3, 1>;
-constexpr IMGROWPROC IMGAddNoiseSpike4 = addNoiseRows<Spike, 4>;
+// The row workers, one for each kind of noise and layout of samples: IMGAddNoise<Gaussian, 1> and so on, where a Lab
+// pixel moves only its first sample.
+template <class Noise, int Planes, int Moved = Planes>
+constexpr IMGROWPROC IMGAddNoise = rowWorker<addNoise<Noise, Planes, Moved>>;
 
-struct NoiseWorkers {
-  IMGROWPROC forType(unsigned type) const {
-    if (type == R_IMG_RGB) return rgb;
-    if (type == R_IMG_LAB) return lab;
-    return type == R_IMG_CMYK ? cmyk : onePlane;
-  }
+template <class Noise>
+IMGROWPROC workerFor(unsigned type) {
+  if (type == R_IMG_RGB) return IMGAddNoise<Noise, 3>;
+  if (type == R_IMG_LAB) return IMGAddNoise<Noise, 3, 1>;
+  return type == R_IMG_CMYK ? IMGAddNoise<Noise, 4> : IMGAddNoise<Noise, 1>;
+}
 
-  int testBits;
-  IMGROWPROC onePlane, rgb, lab, cmyk;
-};
-
-NoiseWorkers workersFor(int noiseKind) {
-  if (noiseKind == IMG_NOISE_GAUSSIAN) {
-    return {Gaussian::kTestBits, IMGAddNoiseGaussian1, IMGAddNoiseGaussian3, IMGAddNoiseGaussianLab,
-            IMGAddNoiseGaussian4};
-  }
-  if (noiseKind == IMG_NOISE_UNIFORM) {
-    return {Uniform::kTestBits, IMGAddNoiseUniform1, IMGAddNoiseUniform3, IMGAddNoiseUniformLab, IMGAddNoiseUniform4};
-  }
-  return {Spike::kTestBits, IMGAddNoiseSpike1, IMGAddNoiseSpike3, IMGAddNoiseSpikeLab, IMGAddNoiseSpike4};
+// Calls `work(Noise{})` for a kind of noise.
+template <class Work>
+void withNoise(int kind, Work&& work) {
+  if (kind == IMG_NOISE_GAUSSIAN) return work(Gaussian{});
+  if (kind == IMG_NOISE_UNIFORM) return work(Uniform{});
+  work(Spike{});
 }
 
 }  // namespace
@@ -141,14 +124,15 @@ using namespace zeb;
 IMGMAPPARAMS* IMGAddNoisePrep(unsigned imageType, int noiseKind, int colorMode, int level, int density,
                               CLR_COLORSPEC color, const ColorSystem::ColorContext& context) {
   return prepare(IMG_EFFECT_ADD_NOISE, imageType, [&](PreparedEffect& effect) {
-    const NoiseWorkers workers = workersFor(noiseKind);
-    if (effect.refuseUnless(hasByteSamples(imageType))) effect.rowProc = workers.forType(imageType);
+    withNoise(noiseKind, [&]<class Noise>(Noise) {
+      if (effect.refuseUnless(hasByteSamples(imageType))) effect.rowProc = workerFor<Noise>(imageType);
+      effect.effectWords[kThreshold] = std::clamp(density, 1, 100) * Noise::kTestBits / 100;
+    });
     effect.srcRectProc = IMGSourceRectIdentity;
     effect.traits.reach = Reach::kOwnPixel;
     effect.traits.dependsOnSplit = true;
     effect.effectWords[kNoiseKind] = noiseKind;
     effect.effectWords[kStrength] = std::clamp(level, 0, 100) * 128 / 100;
-    effect.effectWords[kThreshold] = std::clamp(density, 1, 100) * workers.testBits / 100;
     effect.effectWords[kColorMode] = colorMode;
 
     if (noiseKind == IMG_NOISE_GAUSSIAN) {

@@ -314,22 +314,23 @@ bool convolveLightness(const TileGroup& group, const TileGroup& alpha, const EFF
   return true;
 }
 
-}  // namespace
-
-int IMGKrnConvolveRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, uint8_t* dstAlpha,
-                       int dstAlphaStride, const uint8_t* srcAlpha, int srcAlphaStride, EFFECT_DATA* band,
-                       IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  const TileGroup alpha = group.alpha(dstAlpha, dstAlphaStride, srcAlpha, srcAlphaStride);
-  const auto& params = paramsOf<IMGKRNPARAMS>(*effect);
-
+int convolveGroup(const TileGroup& group, const TileGroup& alpha, const EFFECT_DATA& band, IMGPROGRESS* progress,
+                  IMGMAPPARAMS& effect) {
+  const auto& params = paramsOf<IMGKRNPARAMS>(effect);
   IMGPROGRESSSTEP stepper = IMGProgressStepInit(progress, 1);
   if (!params.lightnessOnly) {
-    convolve(group, alpha, effect->imageType, params);
-  } else if (!convolveLightness(group, alpha, *band, *effect)) {
+    convolve(group, alpha, effect.imageType, params);
+  } else if (!convolveLightness(group, alpha, band, effect)) {
     return IMG_ERR_FAILED;
   }
   return IMGProgressStep(stepper) ? IMG_OK : IMG_CANCELLED;
+}
+
+}  // namespace
+
+int convolveWithAlpha(const TileGroup& group, const TileGroup& alpha, const EFFECT_DATA& band, IMGPROGRESS* progress,
+                      IMGMAPPARAMS& effect) {
+  return convolveGroup(group, alpha, band, progress, effect);
 }
 
 }  // namespace zeb

@@ -2,11 +2,14 @@
 
 #include <zebimg/effects/engine.h>
 
+#include "engine/tile_group.h"
+
 namespace zeb {
 
-/// The row worker of the kernel convolutions, whose parameters are an `IMGKRNPARAMS`. Both alphas may be null.
-int IMGKrnConvolveRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, uint8_t* dstAlpha,
-                       int dstAlphaStride, const uint8_t* srcAlpha, int srcAlphaStride, EFFECT_DATA* band,
-                       IMGPROGRESS* progress, IMGMAPPARAMS* effect);
+/// The row worker of the kernel convolutions, whose parameters are an `IMGKRNPARAMS`. The alpha group may be empty.
+int convolveWithAlpha(const TileGroup& group, const TileGroup& alpha, const EFFECT_DATA& band, IMGPROGRESS* progress,
+                      IMGMAPPARAMS& effect);
+
+inline constexpr IMGROWALPHAPROC IMGKrnConvolveRows = rowAlphaWorker<convolveWithAlpha>;
 
 }  // namespace zeb

@@ -171,14 +171,14 @@ ZEB_HOT_LOOP void addRelief(std::span<uint8_t> out, const uint8_t* base, const i
   for (size_t i = 0; i < out.size(); ++i) out[i] = saturate(static_cast<int16_t>(base[i] + relief[i]));
 }
 
-int IMGEmbossRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                  IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  const Base base(group, *effect);
-  Relief relief(group.src, group.dst.rect, group.src.rect, EdgeRule::kFlatOnEdge, *effect);
+int emboss(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  const Base base(group, effect);
+  Relief relief(group.src, group.dst.rect, group.src.rect, EdgeRule::kFlatOnEdge, effect);
   return forEachRow(group, progress,
                     [&](int y, std::span<uint8_t> out) { addRelief(out, base.row(y), relief.row(y)); });
 }
+
+constexpr IMGROWPROC IMGEmbossRows = rowWorker<emboss>;
 
 // On the outline of the visible area, alpha's relief takes the place of the colours'.
 template <int Planes>
@@ -190,18 +190,15 @@ void embossPixel(uint8_t* out, const uint8_t* base, const int16_t* relief, int o
 }
 
 // The destination need not have alpha.
-int IMGEmbossRowsAlpha(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, uint8_t* dstAlpha,
-                       int dstAlphaStride, const uint8_t* srcAlpha, int srcAlphaStride, EFFECT_DATA* band,
-                       IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  const TileGroup alpha = group.alpha(dstAlpha, dstAlphaStride, srcAlpha, srcAlphaStride);
-  const tagRECT area = group.dst.rect, limits = RIPIntersectRRect(band->srcRegion, band->srcBounds);
-  const bool isLab = effect->imageType == R_IMG_LAB;
-  const Base base(group, *effect);
-  Relief colorRelief(group.src, area, limits, EdgeRule::kStandIn, *effect);
-  Relief alphaRelief(alpha.src, area, limits, EdgeRule::kZero, *effect);
+int embossWithAlpha(const TileGroup& group, const TileGroup& alpha, const EFFECT_DATA& band, IMGPROGRESS* progress,
+                    IMGMAPPARAMS& effect) {
+  const tagRECT area = group.dst.rect, limits = RIPIntersectRRect(band.srcRegion, band.srcBounds);
+  const bool isLab = effect.imageType == R_IMG_LAB;
+  const Base base(group, effect);
+  Relief colorRelief(group.src, area, limits, EdgeRule::kStandIn, effect);
+  Relief alphaRelief(alpha.src, area, limits, EdgeRule::kZero, effect);
 
-  return withPlanes(effect->planes, [&]<int Planes>() {
+  return withPlanes(effect.planes, [&]<int Planes>() {
     return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
       const uint8_t *bases = base.row(y), *opacity = alpha.sourceRow(y).data();
       const int16_t *relief = colorRelief.row(y), *outline = alphaRelief.row(y);
@@ -213,6 +210,8 @@ int IMGEmbossRowsAlpha(uint8_t* dst, int dstStride, const uint8_t* src, int srcS
     });
   });
 }
+
+constexpr IMGROWALPHAPROC IMGEmbossRowsAlpha = rowAlphaWorker<embossWithAlpha>;
 
 void IMGEmbossSourceRect(const tagRECT* wanted, const tagRECT* bounds, tagRECT* block, IMGMAPPARAMS* effect) {
   const int margin = effect->effectWords[kDepth] + 1;

@@ -122,12 +122,10 @@ int filterGroup(const TileGroup& group, const tagRECT& region, const IMGMAPPARAM
 
 }  // namespace
 
-int IMGKrnMaxMinRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                     IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
+int pickExtremes(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
   // More ink is darker.
-  const bool takesHigher = (effect->kind == IMG_EFFECT_MAXIMUM) != (effect->imageType == R_IMG_CMYK);
-  return (takesHigher ? filterGroup<higher> : filterGroup<lower>)(group, band->srcRegion, *effect, progress);
+  const bool takesHigher = (effect.kind == IMG_EFFECT_MAXIMUM) != (effect.imageType == R_IMG_CMYK);
+  return (takesHigher ? filterGroup<higher> : filterGroup<lower>)(group, band.srcRegion, effect, progress);
 }
 
 }  // namespace zeb

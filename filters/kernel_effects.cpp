@@ -36,15 +36,21 @@ int sharpenWeight(int dx, int dy) { return ringOf(dx, dy) == 0 ? 9 : ringOf(dx, 
 // The centre, and the outer ring without its corners.
 int diffuseWeight(int dx, int dy) { return ringOf(dx, dy) == 0 || (std::abs(dx) == 2) != (std::abs(dy) == 2); }
 
-int IMGKrnCopyRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, uint8_t*, int, const uint8_t*, int,
-                   EFFECT_DATA* band, IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  return forEachStep(0, 0, progress, [&](int) { copySource({dst, dstStride, src, srcStride, *band, *effect}); });
+// The identity kernel leaves both alphas alone.
+int copyColors(const TileGroup& group, const TileGroup&, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS&) {
+  return forEachStep(0, 0, progress, [&](int) { copySource(group); });
 }
 
-int IMGKrnRowsNoAlpha(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                      IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  return effect->rowAlphaProc(dst, dstStride, src, srcStride, nullptr, 0, nullptr, 0, band, progress, effect);
+constexpr IMGROWALPHAPROC IMGKrnCopyRows = rowAlphaWorker<copyColors>;
+
+// Whatever the alpha form is, it serves without alpha too.
+int withoutAlpha(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  EFFECT_DATA own = band;
+  return effect.rowAlphaProc(group.dst.data, group.dst.stride, group.src.data, group.src.stride, nullptr, 0, nullptr, 0,
+                             &own, progress, &effect);
 }
+
+constexpr IMGROWPROC IMGKrnRowsNoAlpha = rowWorker<withoutAlpha>;
 
 // Two kernels have rules of their own, whichever Prep they come from.
 void IMGKrnChooseWorker(PreparedEffect& effect, IMGKRNPARAMS& params) {

@@ -85,12 +85,10 @@ class WindowColumns {
 
 }  // namespace
 
-int IMGKrnMedianRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                     IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  auto& params = paramsOf<IMGKRNPARAMS>(*effect);
-  const int radius = params.radius, planes = effect->planes;
-  const WindowColumns columns(group, validPartOf(group.src.rect, band->srcRegion), radius);
+int pickMedians(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  const auto& params = paramsOf<IMGKRNPARAMS>(effect);
+  const int radius = params.radius, planes = effect.planes;
+  const WindowColumns columns(group, validPartOf(group.src.rect, band.srcRegion), radius);
   const PaddedRows rows(columns.block(), group.dst.rect, radius);
   std::vector<DigitCounts> counts;
   std::optional<SlidingMedian> histograms;
@@ -105,7 +103,7 @@ int IMGKrnMedianRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStr
     } else {
       medianOfNine(out, rows[y - 1], rows[y], rows[y + 1], planes);
     }
-    if (effect->kind == IMG_EFFECT_DUST_SCRATCH) undoSmallChanges(out, group.sourceRow(y).data(), params.level - 1);
+    if (effect.kind == IMG_EFFECT_DUST_SCRATCH) undoSmallChanges(out, group.sourceRow(y).data(), params.level - 1);
   });
 }
 

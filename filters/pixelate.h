@@ -7,6 +7,7 @@
 #include <array>
 #include <span>
 
+#include "engine/tile_group.h"
 #include "filters/blend.h"
 
 namespace zeb {
@@ -49,11 +50,12 @@ class PixelColors {
 
 /// The workers of the square and rectangular cells.
 void IMGPixelateSourceRect(const tagRECT* wanted, const tagRECT* bounds, tagRECT* block, IMGMAPPARAMS* effect);
-int IMGPixelateRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                    IMGPROGRESS* progress, IMGMAPPARAMS* effect);
-int IMGPixelateRowsAlpha(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, uint8_t* dstAlpha,
-                         int dstAlphaStride, const uint8_t* srcAlpha, int srcAlphaStride, EFFECT_DATA* band,
-                         IMGPROGRESS* progress, IMGMAPPARAMS* effect);
+int pixelate(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect);
+int pixelateWithAlpha(const TileGroup& group, const TileGroup& alpha, const EFFECT_DATA& band, IMGPROGRESS* progress,
+                      IMGMAPPARAMS& effect);
+
+inline constexpr IMGROWPROC IMGPixelateRows = rowWorker<pixelate>;
+inline constexpr IMGROWALPHAPROC IMGPixelateRowsAlpha = rowAlphaWorker<pixelateWithAlpha>;
 
 /// The whole-image function of the circular ones.
 int IMGPixelateCircularImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress);

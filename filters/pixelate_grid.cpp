@@ -158,18 +158,10 @@ void IMGPixelateSourceRect(const tagRECT* wanted, const tagRECT* bounds, tagRECT
   *block = RIPIntersectRRect(cells, *bounds);
 }
 
-int IMGPixelateRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                    IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  return IMGPixelateRowsAlpha(dst, dstStride, src, srcStride, nullptr, 0, nullptr, 0, band, progress, effect);
-}
-
-int IMGPixelateRowsAlpha(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, uint8_t* dstAlpha,
-                         int dstAlphaStride, const uint8_t* srcAlpha, int srcAlphaStride, EFFECT_DATA* band,
-                         IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  const TileGroup alpha = group.alpha(dstAlpha, dstAlphaStride, srcAlpha, srcAlphaStride);
-  const Grid grid(PixelateSettings(*effect), band->srcBounds);
-  PixelColors colors(*effect);
+int pixelateWithAlpha(const TileGroup& group, const TileGroup& alpha, const EFFECT_DATA& band, IMGPROGRESS* progress,
+                      IMGMAPPARAMS& effect) {
+  const Grid grid(PixelateSettings(effect), band.srcBounds);
+  PixelColors colors(effect);
 
   const tagRECT& block = group.src.rect;
   IMGPROGRESSSTEP stepper = IMGProgressStepInit(progress, std::max(1, group.dst.rect.height() / grid.cellHeight));
@@ -187,6 +179,10 @@ int IMGPixelateRowsAlpha(uint8_t* dst, int dstStride, const uint8_t* src, int sr
     if (!IMGProgressStep(stepper)) return IMG_CANCELLED;
   }
   return IMG_OK;
+}
+
+int pixelate(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  return pixelateWithAlpha(group, group.alpha(nullptr, 0, nullptr, 0), band, progress, effect);
 }
 
 }  // namespace zeb

@@ -14,18 +14,18 @@ void IMGCnvSourceRect(const tagRECT* wanted, const tagRECT* bounds, tagRECT* blo
   *block = grownWithin(*wanted, kMargin, kMargin, *bounds);
 }
 
-int IMGCnvRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band, IMGPROGRESS* progress,
-               IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  const auto& params = paramsOf<CNVPARAMS>(*effect);
+int filterLines(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  const auto& params = paramsOf<CNVPARAMS>(effect);
   const PaddedRows rows(group.src, group.dst.rect, kMargin);
   std::vector<uint8_t> planeValues(group.dst.rowBytes());
-  fillPixels(planeValues.data(), group.dst.rect.width(), params.planeValue.data(), effect->planes);
+  fillPixels(planeValues.data(), group.dst.rect.width(), params.planeValue.data(), effect.planes);
 
   return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
-    params.lineProc({out, {rows, y, effect->planes}, planeValues.data(), effect->planes}, params);
+    params.lineProc({out, {rows, y, effect.planes}, planeValues.data(), effect.planes}, params);
   });
 }
+
+constexpr IMGROWPROC IMGCnvRows = rowWorker<filterLines>;
 
 }  // namespace
 
