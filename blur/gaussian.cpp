@@ -124,12 +124,12 @@ int blurSeparably(const TileGroup& group, const IMGGAUSSTABLE& table, const IMGP
 
 const IMGGAUSSTABLE& kernelOf(const IMGMAPPARAMS& effect) { return *static_cast<IMGGAUSSTABLE*>(effect.table1); }
 
-int IMGKrnGaussianRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                       IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  return blurSeparably({dst, dstStride, src, srcStride, *band, *effect}, kernelOf(*effect), progress);
+int tableGaussian(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  return blurSeparably(group, kernelOf(effect), progress);
 }
 
-constexpr IMGROWALPHAPROC IMGKrnGaussianRowsAlpha = premultipliedRows<IMGKrnGaussianRows>;
+constexpr IMGROWPROC IMGKrnGaussianRows = rowWorker<tableGaussian>;
+constexpr IMGROWALPHAPROC IMGKrnGaussianRowsAlpha = premultipliedRows<tableGaussian>;
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include <zebimg/effects/blur.h>
 #include <zebplatform/support/hot_loop.h>
 
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "blur/gaussian_weights.h"
@@ -53,7 +55,7 @@ struct GBLURCTX {
   int level;
 };
 
-// Blurs with the last of the named levels that the job's reaches.
+// Blurs with the kernel of the last of the levels that the job's reaches, or of the first.
 template <int Level, int... Higher>
 int convolve(const GBLURCTX& job) {
   if constexpr (sizeof...(Higher) > 0) {
@@ -76,46 +78,21 @@ int convolve(const GBLURCTX& job) {
   return forEachRow(dst, job.progress, [&](int y, std::span<uint8_t> out) { take(y + kRadius, out.data()); });
 }
 
-int IMGGBlurRowsL11(const GBLURCTX& job) { return convolve<11>(job); }
-int IMGGBlurRowsL12(const GBLURCTX& job) { return convolve<12>(job); }
-int IMGGBlurRowsL13to14(const GBLURCTX& job) { return convolve<13, 14>(job); }
-int IMGGBlurRowsL15(const GBLURCTX& job) { return convolve<15>(job); }
-int IMGGBlurRowsL16to17(const GBLURCTX& job) { return convolve<16, 17>(job); }
-int IMGGBlurRowsL18to19(const GBLURCTX& job) { return convolve<18>(job); }
-int IMGGBlurRowsL20(const GBLURCTX& job) { return convolve<20>(job); }
-int IMGGBlurRowsL21to23(const GBLURCTX& job) { return convolve<21>(job); }
-int IMGGBlurRowsL24to25(const GBLURCTX& job) { return convolve<24>(job); }
-int IMGGBlurRowsL26to27(const GBLURCTX& job) { return convolve<26, 27>(job); }
-int IMGGBlurRowsL28to29(const GBLURCTX& job) { return convolve<28>(job); }
-int IMGGBlurRowsL30to33(const GBLURCTX& job) { return convolve<30>(job); }
-int IMGGBlurRowsL34to36(const GBLURCTX& job) { return convolve<34>(job); }
-int IMGGBlurRowsL37to38(const GBLURCTX& job) { return convolve<37>(job); }
-int IMGGBlurRowsL39(const GBLURCTX& job) { return convolve<39>(job); }
-
-int IMGGBlurRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                 IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  // The record is the host's, which may have given it its type only afterwards.
-  if (!hasByteSamples(effect->imageType)) return IMG_ERR_UNSUPPORTED;
-  const GBLURCTX job{progress, {dst, dstStride, src, srcStride, *band, *effect}, effect->effectWords[kLevelWord]};
-  if (job.level <= 10) return convolve<1, 2, 3, 4, 5, 6, 7, 8, 9, 10>(job);
-  if (job.level <= 11) return IMGGBlurRowsL11(job);
-  if (job.level <= 12) return IMGGBlurRowsL12(job);
-  if (job.level <= 14) return IMGGBlurRowsL13to14(job);
-  if (job.level <= 15) return IMGGBlurRowsL15(job);
-  if (job.level <= 17) return IMGGBlurRowsL16to17(job);
-  if (job.level <= 19) return IMGGBlurRowsL18to19(job);
-  if (job.level <= 20) return IMGGBlurRowsL20(job);
-  if (job.level <= 23) return IMGGBlurRowsL21to23(job);
-  if (job.level <= 25) return IMGGBlurRowsL24to25(job);
-  if (job.level <= 27) return IMGGBlurRowsL26to27(job);
-  if (job.level <= 29) return IMGGBlurRowsL28to29(job);
-  if (job.level <= 33) return IMGGBlurRowsL30to33(job);
-  if (job.level <= 36) return IMGGBlurRowsL34to36(job);
-  if (job.level <= 38) return IMGGBlurRowsL37to38(job);
-  return IMGGBlurRowsL39(job);
+// One `convolve` for the kernels' first levels, in order.
+template <size_t... Kernel>
+int convolveAtItsLevel(const GBLURCTX& job, std::index_sequence<Kernel...>) {
+  return convolve<kSmallKernels[Kernel].firstLevel...>(job);
 }
 
-constexpr IMGROWALPHAPROC IMGGBlurRowsAlpha = premultipliedRows<IMGGBlurRows>;
+int smallGaussian(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  // The record is the host's, which may have given it its type only afterwards.
+  if (!hasByteSamples(effect.imageType)) return IMG_ERR_UNSUPPORTED;
+  const GBLURCTX job{progress, group, effect.effectWords[kLevelWord]};
+  return convolveAtItsLevel(job, std::make_index_sequence<std::size(kSmallKernels)>());
+}
+
+constexpr IMGROWPROC IMGGBlurRows = rowWorker<smallGaussian>;
+constexpr IMGROWALPHAPROC IMGGBlurRowsAlpha = premultipliedRows<smallGaussian>;
 
 }  // namespace
 }  // namespace zeb

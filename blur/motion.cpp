@@ -64,6 +64,8 @@ int fillUpToPowerOfTwo(std::vector<MOTIONBLURTAP>& taps) {
   return total;
 }
 
+constexpr IMGROWPROC IMGMotionBlurRows = rowWorker<blurAlongLines>;
+
 void IMGMotionBlurSourceRect(const tagRECT* wanted, const tagRECT* bounds, tagRECT* block, IMGMAPPARAMS* effect) {
   const MotionLine line(*effect);
   const int64_t margin = std::max(line.distance, 3) + LatticeAxes(line.degrees).drift(*wanted);

@@ -53,8 +53,10 @@ struct BLURPARAMS final : EFFECTPARAMS {
   std::vector<MOTIONBLURTAP> taps;  ///< Their weights add up to a power of two.
 };
 
-int IMGMotionBlurRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                      IMGPROGRESS* progress, IMGMAPPARAMS* effect);
+struct TileGroup;
+
+/// The row worker, for a source without alpha.
+int blurAlongLines(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect);
 
 int IMGMotionBlurImageAlpha(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress);
 

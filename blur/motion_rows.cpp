@@ -182,11 +182,9 @@ int blurGroup(const TileGroup& group, const MotionLine& line, IMGPROGRESS* progr
 
 }  // namespace
 
-int IMGMotionBlurRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                      IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  const MotionLine line(*effect);
-  return withPlanes(effect->planes, [&]<int Planes>() { return blurGroup<Planes>(group, line, progress); });
+int blurAlongLines(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  const MotionLine line(effect);
+  return withPlanes(effect.planes, [&]<int Planes>() { return blurGroup<Planes>(group, line, progress); });
 }
 
 }  // namespace zeb

@@ -13,6 +13,8 @@ ZEB_HOT_LOOP void premultiplyRow(uint8_t* __restrict out, const uint8_t* color, 
   }
 }
 
+}  // namespace
+
 OwnedBlock premultiplied(const ConstBlock& color, const ConstBlock& alpha) {
   OwnedBlock product(color.rect, color.pixelBytes);
   withPlanes(color.pixelBytes, [&]<int Planes>() {
@@ -21,20 +23,6 @@ OwnedBlock premultiplied(const ConstBlock& color, const ConstBlock& alpha) {
     }
   });
   return product;
-}
-
-}  // namespace
-
-int blurPremultiplied(IMGROWPROC blur, const TileGroup& color, const TileGroup& alpha, EFFECT_DATA* band,
-                      IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const OwnedBlock source = premultiplied(color.src, alpha.src);
-  const int result = blur(color.dst.data, color.dst.stride, source.data, source.stride, band, progress, effect);
-  if (result != IMG_OK) return result;
-
-  IMGMAPPARAMS forMasks(*effect);
-  forMasks.imageType = R_IMG_MASK;
-  forMasks.planes = 1;
-  return blur(alpha.dst.data, alpha.dst.stride, alpha.src.data, alpha.src.stride, band, nullptr, &forMasks);
 }
 
 }  // namespace zeb

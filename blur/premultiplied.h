@@ -1,23 +1,31 @@
 // The alpha form of the low pass and of the gaussians.
 #pragma once
 
+#include <zebplatform/support/block.h>
+
 #include "engine/tile_group.h"
 
 namespace zeb {
 
-/// Runs the row worker `blur` on the colour multiplied by its alpha, and then on the alpha. The colour is not divided
-/// by the alpha again.
-int blurPremultiplied(IMGROWPROC blur, const TileGroup& color, const TileGroup& alpha, EFFECT_DATA* band,
-                      IMGPROGRESS* progress, IMGMAPPARAMS* effect);
+/// The colour of a block times its alpha, each sample rounded down.
+OwnedBlock premultiplied(const ConstBlock& color, const ConstBlock& alpha);
+
+/// Runs `Blur`, a row worker in the form of `rowWorker`, on the colour multiplied by its alpha, and then on the alpha.
+/// The colour is not divided by the alpha again.
+template <auto Blur>
+int blurPremultiplied(const TileGroup& color, const TileGroup& alpha, const EFFECT_DATA& band, IMGPROGRESS* progress,
+                      IMGMAPPARAMS& effect) {
+  const OwnedBlock source = premultiplied(color.src, alpha.src);
+  if (const int result = Blur(TileGroup(color.dst, source), band, progress, effect); result != IMG_OK) return result;
+
+  IMGMAPPARAMS forMasks(effect);
+  forMasks.imageType = R_IMG_MASK;
+  forMasks.planes = 1;
+  return Blur(alpha, band, nullptr, forMasks);
+}
 
 /// The same as a row worker with alpha.
-template <IMGROWPROC Blur>
-int premultipliedRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, uint8_t* dstAlpha,
-                      int dstAlphaStride, const uint8_t* srcAlpha, int srcAlphaStride, EFFECT_DATA* band,
-                      IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup color(dst, dstStride, src, srcStride, *band, *effect);
-  const TileGroup alpha = color.alpha(dstAlpha, dstAlphaStride, srcAlpha, srcAlphaStride);
-  return blurPremultiplied(Blur, color, alpha, band, progress, effect);
-}
+template <auto Blur>
+constexpr IMGROWALPHAPROC premultipliedRows = rowAlphaWorker<blurPremultiplied<Blur>>;
 
 }  // namespace zeb

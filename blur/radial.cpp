@@ -10,6 +10,8 @@
 namespace zeb {
 namespace {
 
+constexpr IMGROWPROC IMGRadialBlurRows = rowWorker<blurAroundCentre>;
+
 void IMGRadialBlurSourceRect(const tagRECT* wanted, const tagRECT* bounds, tagRECT* block, IMGMAPPARAMS* effect) {
   const int64_t margin = RadialBlur(*effect).margin(*wanted);
   *block = grownWithin(*wanted, margin, margin, *bounds);

@@ -93,8 +93,10 @@ struct Arc {
   int64_t count;
 };
 
-int IMGRadialBlurRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                      IMGPROGRESS* progress, IMGMAPPARAMS* effect);
+struct TileGroup;
+
+/// The row worker, for a source without alpha.
+int blurAroundCentre(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect);
 
 int IMGRadialBlurImageAlpha(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress);
 

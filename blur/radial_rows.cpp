@@ -209,12 +209,10 @@ void blurRow(const TileGroup& group, const RadialBlur& blur, int y) {
 
 }  // namespace
 
-int IMGRadialBlurRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                      IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  const RadialBlur blur(*effect);
+int blurAroundCentre(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  const RadialBlur blur(effect);
   return forEachRow(group, progress, [&](int y, std::span<uint8_t>) {
-    withPlanes(effect->planes, [&]<int Planes>() { blurRow<Planes>(group, blur, y); });
+    withPlanes(effect.planes, [&]<int Planes>() { blurRow<Planes>(group, blur, y); });
   });
 }
 

@@ -84,12 +84,10 @@ ZEB_HOT_LOOP void blend(std::span<uint8_t> row, const uint8_t* __restrict source
   }
 }
 
-int IMGKrnTentRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, EFFECT_DATA* band,
-                   IMGPROGRESS* progress, IMGMAPPARAMS* effect) {
-  const TileGroup group(dst, dstStride, src, srcStride, *band, *effect);
-  const auto strength = static_cast<int16_t>(effect->effectWords[kPercent] * 256 / 100);
-  const auto threshold = static_cast<int16_t>(effect->effectWords[kThreshold]);
-  TentBlur blur(group, effect->effectWords[kTentRadiusWord]);
+int tentFilter(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  const auto strength = static_cast<int16_t>(effect.effectWords[kPercent] * 256 / 100);
+  const auto threshold = static_cast<int16_t>(effect.effectWords[kThreshold]);
+  TentBlur blur(group, effect.effectWords[kTentRadiusWord]);
 
   const auto filter = [&](auto changeOf) {
     return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
@@ -97,14 +95,15 @@ int IMGKrnTentRows(uint8_t* dst, int dstStride, const uint8_t* src, int srcStrid
       blend(out, group.sourceRow(y).data(), strength, changeOf);
     });
   };
-  if (effect->kind == IMG_EFFECT_LOW_PASS) return filter([](uint8_t, int16_t detail) { return -detail; });
-  if (effect->kind == IMG_EFFECT_HIGH_PASS) {
+  if (effect.kind == IMG_EFFECT_LOW_PASS) return filter([](uint8_t, int16_t detail) { return -detail; });
+  if (effect.kind == IMG_EFFECT_HIGH_PASS) {
     return filter([](uint8_t sample, int16_t detail) { return std::abs(detail) < 128 ? detail + 128 - sample : 0; });
   }
   return filter([=](uint8_t, int16_t detail) { return detail - std::clamp<int16_t>(detail, -threshold, threshold); });
 }
 
-constexpr IMGROWALPHAPROC IMGKrnTentRowsAlpha = premultipliedRows<IMGKrnTentRows>;
+constexpr IMGROWPROC IMGKrnTentRows = rowWorker<tentFilter>;
+constexpr IMGROWALPHAPROC IMGKrnTentRowsAlpha = premultipliedRows<tentFilter>;
 
 IMGMAPPARAMS* prepareTentFilter(IMG_EFFECT kind, unsigned imageType, int radius, int percent, int threshold = 0) {
   return prepare(kind, imageType, [&](PreparedEffect& effect) {
