@@ -1,3 +1,4 @@
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -64,7 +65,13 @@ TEST(SmallGaussian, FillsTheHostsRecordAnewEachTime) {
   IMGGBlurPrep(239, wide);
   const ImageHandle words = imageOf(noise(R_IMG_GRAY16, 600, 5));
   EXPECT_EQ(runEffect(wide, words.get(), words.get()), IMG_ERR_UNSUPPORTED);
-  IMGGBlurPrep(239, nullptr);
+
+  // A null record is ignored, and the host's record is left as it was.
+  const auto wordsBefore = std::to_array(record.effectWords);
+  const IMGROWPROC worker = record.rowProc;
+  IMGGBlurPrep(500, nullptr);
+  EXPECT_EQ(std::to_array(record.effectWords), wordsBefore);
+  EXPECT_EQ(record.rowProc, worker);
 }
 
 Picture blurredByTentAndTaps(const Picture& in, int tent, const Samples& taps) {

@@ -12,9 +12,10 @@ struct GaussianBlurParams {
   int32_t radius = 500;
 };
 
-/// `radius` is in hundredths of a pixel. Below 400 it counts in whole tenths, and below 20 the picture is copied. Above
-/// 1000 the source area is scaled down, blurred and scaled up again, which reads nothing around it; otherwise the edge
-/// pixels of `srcBounds` repeat outward.
+/// `radius` is in hundredths of a pixel. Below 400 it counts in whole tenths, and below 20 the picture is copied; 190
+/// to 199 share the weights of 180 to 189, so that a flat area stays as it is, as at every other radius. Above 1000 the
+/// source area is scaled down, blurred and scaled up again, which reads nothing around it; otherwise the edge pixels of
+/// `srcBounds` repeat outward.
 ///
 /// With alpha on both images, the alpha is blurred too. Kept for compatibility: the colour then comes out multiplied by
 /// the alpha.
