@@ -8,6 +8,7 @@
 #include "engine/prepared.h"
 #include "engine/progress.h"
 #include "engine/routines.h"
+#include "engine/steps_at_once.h"
 
 namespace zeb {
 namespace {
@@ -106,8 +107,23 @@ int IMGConvertToPalettedImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRES
   IMGPROGRESSSTEP stepper = IMGProgressStepInit(progress, 2);
   report(stepper, 1);
   const tagRECT& to = run->dstRect;
-  require(RIPConvertImageToImage(state.get(), run->dstImage, to.left, to.bottom, run->srcImage, run->srcRect.left,
-                                 run->srcRect.bottom, to.width(), to.height()));
+  const auto convertRows = [&](int first, int last) {
+    require(RIPConvertImageToImage(state.get(), run->dstImage, to.left, first, run->srcImage, run->srcRect.left,
+                                   run->srcRect.bottom + first - to.bottom, to.width(), last - first + 1));
+  };
+  // Without diffusion a pixel's index depends on its colour and its place in the destination alone, so the rows may be
+  // shared out. Diffusion carries each pixel's error on to those after it, and stays on this thread.
+  if (params.ditherMode == IMG_DITHER_NONE || params.ditherMode == IMG_DITHER_ORDERED) {
+    // By whole rows of tiles, so that no tile is written from two threads.
+    require(forEachStepAtOnce(to.bottom / RIP_TILE_SIDE, to.top / RIP_TILE_SIDE, nullptr,
+                              [&](int first, int last, IMGPROGRESS*) {
+                                convertRows(std::max(first * RIP_TILE_SIDE, to.bottom),
+                                            std::min(last * RIP_TILE_SIDE + RIP_TILE_SIDE - 1, to.top));
+                                return IMG_OK;
+                              }) == IMG_OK);
+  } else {
+    convertRows(to.bottom, to.top);
+  }
   report(stepper, 1);
   return IMG_OK;
 }
