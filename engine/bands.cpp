@@ -25,8 +25,8 @@ tagRECT blockFor(const tagRECT& wanted, const EFFECT_DATA& run, IMGMAPPARAMS& ef
 // One band's own copy of the prepared record, and its access to the source.
 class BandCopy final : public IMGMAPPARAMS {
  public:
-  BandCopy(const IMGMAPPARAMS& effect, const RunPlan& plan, _RIMAGE* source)
-      : IMGMAPPARAMS(effect), plan(plan), source_(source), reader_(source) {}
+  BandCopy(const IMGMAPPARAMS& effect, const RunPlan& runPlan, _RIMAGE* source)
+      : IMGMAPPARAMS(effect), plan(runPlan), source_(source), reader_(source) {}
   ~BandCopy() override {
     std::free(srcBlock);
     std::free(srcAlphaBlock);

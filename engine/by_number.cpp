@@ -93,7 +93,7 @@ IMGMAPPARAMS* IMGPrepareEffect(int effect, void* params, _RIMAGE* src, const tag
   return guard<IMGMAPPARAMS*>(nullptr, [&] { return row->prepare(params, request); });
 }
 
-int IMGApply(int effect, void*, IMGMAPPARAMS* prepared, _RIMAGE* src, const tagRECT* srcArea, const tagRECT* srcBounds,
+int IMGApply(int, void*, IMGMAPPARAMS* prepared, _RIMAGE* src, const tagRECT* srcArea, const tagRECT* srcBounds,
              _RIMAGE* dst, const tagRECT* dstRect, IMGPROGRESS* progress, const CLR_COLORSPEC* color,
              const ColorSystem::ColorContext& context, int paletteCapable) {
   if (!src || !dst || !prepared) return 0;

@@ -315,7 +315,9 @@ TEST_P(Guarantees, ReportsRisingProgressOnTheCallersThreadAndStopsWhenAsked) {
       trial.progress = &progress;
       runToTheEnd(trial);
       EXPECT_TRUE(progress.callback == asSet.callback && progress.userData == asSet.userData);
-      if (last) EXPECT_EQ(last->first, last->second) << "the last report falls short, on " << cpuCount;
+      if (last) {
+        EXPECT_EQ(last->first, last->second) << "the last report falls short, on " << cpuCount;
+      }
 
       reached = 0;
       goOn = false;
