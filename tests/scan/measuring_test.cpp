@@ -144,18 +144,37 @@ Rule turned(int side, int degrees, const std::function<bool(double, double)>& is
 TEST(Deskew, ReadsTheOutlineOfADarkOriginal) {
   // It is too light for black at the threshold for text, so only the corners can tell.
   const auto original = [](double along, double up) { return std::abs(along) < 170 && std::abs(up) < 170; };
+  // The slope at each probe comes from the exact length of the edge; with one cut to whole pixels, most of the
+  // angles from 2 to 31 degrees would come out 1 too small.
   for (const int degrees : {-30, -12, -5, -3, 3, 4, 5, 9, 20}) {
-    EXPECT_NEAR(skewOf(scanOf(540, 540, 50, turned(540, degrees, original), 140)), degrees, 1);
+    EXPECT_EQ(skewOf(scanOf(540, 540, 50, turned(540, degrees, original), 140)), degrees);
   }
 }
 
+// Lines of print, with gaps.
+bool lines(double along, double up) {
+  return std::lround(up + 500) % 9 < 4 && std::lround(along + 500) * 7919 % 13 < 6;
+}
+
 TEST(Deskew, ReadsLinesOfTextOnASmallPageAndOnItsSide) {
-  const auto lines = [](double along, double up) {
-    return std::lround(up + 500) % 9 < 4 && std::lround(along + 500) * 7919 % 13 < 6;
-  };
   for (const int degrees : {-20, -3, 3, 11}) EXPECT_EQ(skewOf(scanOf(99, 99, 50, turned(99, degrees, lines))), degrees);
   EXPECT_NEAR(skewOf(scanOf(99, 99, 50, turned(99, -80, lines))), -80, 1);
   EXPECT_EQ(skewOf(scanOf(31, 120, 50, turned(31, 11, lines))), 0);  // Too narrow for a window.
+}
+
+// A page just short of two windows wide, so that its one window holds its left part and its mirror's holds its right
+// part. Text that leans by different angles there gives the page one angle and the mirror the other, turned back:
+// where they disagree by up to 4 degrees the difference is split (toward 0), and where by more, nothing is believed.
+// Negative angles are taken as measured, not rounded up.
+TEST(Deskew, SplitsTheDifferenceBetweenThePageAndItsMirror) {
+  const auto twoParts = [](int left, int right) {
+    const Rule leftLines = turned(96, left, lines), rightLines = turned(96, right, lines);
+    return [=](int x, int y) { return x < 95 ? leftLines(x, y) : x > 95 && rightLines(x - 95, y); };
+  };
+  const struct { int left, right, angle; } cases[] = {{3, 1, 2}, {-3, -1, -2}, {3, -1, 1}, {4, -1, 0}, {-2, -5, -3}};
+  for (const auto& [left, right, angle] : cases) {
+    EXPECT_EQ(skewOf(scanOf(191, 96, 50, twoParts(left, right))), angle) << left << " and " << right;
+  }
 }
 
 class DeskewOnALid : public testing::TestWithParam<int> {};
