@@ -11,7 +11,11 @@
 //
 // A row of positions is mapped first and sampled second, so that the mapping runs as a vector loop. That loop takes the
 // quick sines. Their error can only show where a position lies at the very border between two 64ths of a pixel, and
-// those few are mapped again with the exact ones.
+// those few are mapped again with the exact ones. A mapping whose sines make one long chain per pixel may map a whole
+// row in short steps instead, with
+//
+//     void quickSourcesOf(std::span<const Point> pixels, RowOfPoints& sources) const;  // as `sourceOf` over
+//     `QuickTrig`
 #pragma once
 
 #include <zebimg/effects/distort.h>
