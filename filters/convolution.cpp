@@ -161,24 +161,63 @@ struct Blend {
   bool roundsDown;
 };
 
+// The blend in the form in which a loop uses it.
 template <class Sample>
-ZEB_HOT_LOOP void blendWithSource(std::span<Sample> filtered, const Sample* __restrict source, Blend blend) {
-  if (blend.share == kFullWeight && blend.threshold == 0) return;
-  const auto threshold = static_cast<Sample>(blend.threshold * kByteStep<Sample>);
-  const Doubled<Sample> share = blend.share, fallBias = blend.roundsDown ? kFullWeight - 1 : 0;
-  for (size_t i = 0; i < filtered.size(); ++i) {
-    const Sample from = source[i], to = filtered[i];
+struct SampleBlend {
+  explicit SampleBlend(const Blend& blend)
+      : threshold(static_cast<Sample>(blend.threshold * kByteStep<Sample>)),
+        share(static_cast<Doubled<Sample>>(blend.share)),
+        fallBias(blend.roundsDown ? kFullWeight - 1 : 0) {}
+
+  Sample operator()(Sample from, Sample to) const {
     const Sample gap = to < from ? from - to : to - from;
     const Sample excess = gap > threshold ? gap - threshold : 0;
     const Sample step = static_cast<Doubled<Sample>>(excess * share + (to < from ? fallBias : 0)) / kFullWeight;
-    filtered[i] = to < from ? from - step : from + step;
+    return to < from ? from - step : from + step;
   }
+
+  Sample threshold;
+  Doubled<Sample> share, fallBias;
+};
+
+template <class Sample>
+ZEB_HOT_LOOP void blendWithSource(std::span<Sample> filtered, const Sample* __restrict source, Blend blend) {
+  if (blend.share == kFullWeight && blend.threshold == 0) return;
+  const SampleBlend<Sample> moved(blend);
+  for (size_t i = 0; i < filtered.size(); ++i) filtered[i] = moved(source[i], filtered[i]);
 }
 
 // ---- Tile groups ----------------------------------------------------------------------------------------------------
 
+// Sharpen's kernel, nine times the sample less its eight neighbours, is ten times it less the sum of all nine, which
+// the sums of three columns give. On bytes that fits 16 bits.
+ZEB_HOT_LOOP void sharpenRow(uint8_t* __restrict out, std::ptrdiff_t count, const std::array<const uint8_t*, 3> rows,
+                             std::ptrdiff_t planes, int16_t* __restrict columns) {
+  const auto [below, middle, above] = rows;
+  for (std::ptrdiff_t i = -planes; i < count + planes; ++i) columns[i + planes] = below[i] + middle[i] + above[i];
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    const auto sum = static_cast<int16_t>(columns[i] + columns[i + planes] + columns[i + 2 * planes]);
+    out[i] = saturate(static_cast<int16_t>(10 * middle[i] - sum));
+  }
+}
+
+void sharpenBytes(const TileGroup& group, const IMGKRNPARAMS& params) {
+  const tagRECT& area = group.dst.rect;
+  const PaddedRows rows(group.src, area, 1);
+  const Blend blend(params, true);
+  std::vector<int16_t> columns(group.dst.rowBytes() + 2 * group.dst.pixelBytes);
+  for (int y = area.bottom; y <= area.top; ++y) {
+    const std::span out = group.dst.row(y);
+    sharpenRow(out.data(), std::ssize(out), {rows[y - 1], rows[y], rows[y + 1]}, group.dst.pixelBytes, columns.data());
+    blendWithSource(out, rows[y], blend);
+  }
+}
+
 template <class Sample, class Sum>
 void convolvePlain(const TileGroup& group, const IMGKRNPARAMS& params) {
+  if constexpr (sizeof(Sample) == 1) {
+    if (params.isSharpen) return sharpenBytes(group, params);
+  }
   const tagRECT& area = group.dst.rect;
   WeightedSums<Sample, Sum> sums(group.src, area, params);
   const Scaling<Sample, Exact<Sum>> scaling(params.divisor, params.offset);
