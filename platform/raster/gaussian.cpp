@@ -7,9 +7,13 @@
 
 #include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
+#include <zebplatform/tasks.h>
+#include <zebplatform/tiles.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/raster/image.h"
 
@@ -81,38 +85,76 @@ void forEachPixel(size_t width, size_t rows, auto work) {
   }
 }
 
+// Calls `work(first, count, state)` for the strips of the tile grid along `length` positions, on every processor. A
+// strip is a whole number of tiles across, so that no two threads write one tile. Each thread has a `state` of its own,
+// from `makeState()`.
+template <class MakeState, class Work>
+void forEachStrip(int length, const MakeState& makeState, const Work& work) {
+  struct Job {
+    const MakeState& makeState;
+    const Work& work;
+    int length;
+    std::atomic<int> next{0};
+  } job{makeState, work, length};
+  const auto task = [](const MTTASKFNDATA* data) -> int {
+    Job& job = *static_cast<Job*>(data->taskData);
+    auto state = job.makeState();
+    for (int first; (first = job.next++ * RIP_TILE_SIDE) < job.length;) {
+      job.work(first, std::min(RIP_TILE_SIDE, job.length - first), state);
+    }
+    return MT_DONE;
+  };
+  const int strips = (length + RIP_TILE_SIDE - 1) / RIP_TILE_SIDE;
+  require(MTRunTasks(std::min(strips, MTGetCPUCount()), +task, &job, nullptr, 0, nullptr, 0) == MT_DONE);
+}
+
+template <class Sample>
+struct Buffers {
+  explicit Buffers(size_t size) : block(size), turned(size), a(size), b(size) {}
+
+  std::vector<Sample> block, turned;
+  std::vector<uint16_t> a, b;
+};
+
 template <class Sample, int Planes>
 void blurImage(_RIMAGE& image, const Box& box) {
   constexpr int kLines = kBundleSamples / Planes, kPixelBytes = Planes * sizeof(Sample);
   const int width = image.rect.width(), height = image.rect.height();
   const size_t size =
       Planes * std::max(size_t(width) * std::min(kLines, height), size_t(height) * std::min(kLines, width));
-  std::vector<Sample> block(size), turned(size);
-  std::vector<uint16_t> a(size), b(size);
+  const auto makeBuffers = [size] { return Buffers<Sample>(size); };
 
-  const auto change = [&](const tagRECT& bundle, auto work) {
-    const tagRECT rect = RIPIntersectRRect(bundle, image.rect);
-    auto* bytes = reinterpret_cast<uint8_t*>(block.data());
-    readPixels(image, rect, bytes, rect.width() * kPixelBytes);
-    work(rect);
-    writePixels(image, rect, bytes, rect.width() * kPixelBytes);
+  // A line is blurred alone, so the bundles that it shares change nothing.
+  const auto inBundles = [&](int first, int count, Buffers<Sample>& buffers, auto rectOf, auto work) {
+    for (int start = first; start < first + count; start += kLines) {
+      const int lines = std::min(kLines, first + count - start);
+      const tagRECT rect = rectOf(start, lines);
+      auto* bytes = reinterpret_cast<uint8_t*>(buffers.block.data());
+      readPixels(image, rect, bytes, rect.width() * kPixelBytes);
+      work(lines);
+      writePixels(image, rect, bytes, rect.width() * kPixelBytes);
+    }
   };
-  for (int y = 0; y < height; y += kLines) {
-    change(tagRECT::at(0, y, width, kLines), [&](const tagRECT& rows) {
-      forEachPixel(width, rows.height(), [to = turned.data(), from = block.data()](size_t inRows, size_t inBundle) {
-        std::memcpy(to + inBundle * Planes, from + inRows * Planes, kPixelBytes);
-      });
-      blurBundle(turned.data(), width, rows.height() * Planes, box, a.data(), b.data());
-      forEachPixel(width, rows.height(), [to = block.data(), from = turned.data()](size_t inRows, size_t inBundle) {
-        std::memcpy(to + inRows * Planes, from + inBundle * Planes, kPixelBytes);
-      });
+  forEachStrip(height, makeBuffers, [&](int first, int count, Buffers<Sample>& buffers) {
+    const auto rowsAt = [&](int y, int lines) { return tagRECT::at(0, y, width, lines); };
+    inBundles(first, count, buffers, rowsAt, [&](int rows) {
+      forEachPixel(width, rows,
+                   [to = buffers.turned.data(), from = buffers.block.data()](size_t inRows, size_t inBundle) {
+                     std::memcpy(to + inBundle * Planes, from + inRows * Planes, kPixelBytes);
+                   });
+      blurBundle(buffers.turned.data(), width, rows * Planes, box, buffers.a.data(), buffers.b.data());
+      forEachPixel(width, rows,
+                   [to = buffers.block.data(), from = buffers.turned.data()](size_t inRows, size_t inBundle) {
+                     std::memcpy(to + inRows * Planes, from + inBundle * Planes, kPixelBytes);
+                   });
     });
-  }
-  for (int x = 0; x < width; x += kLines) {
-    change(tagRECT::at(x, 0, kLines, height), [&](const tagRECT& columns) {
-      blurBundle(block.data(), height, columns.width() * Planes, box, a.data(), b.data());
+  });
+  forEachStrip(width, makeBuffers, [&](int first, int count, Buffers<Sample>& buffers) {
+    const auto columnsAt = [&](int x, int lines) { return tagRECT::at(x, 0, lines, height); };
+    inBundles(first, count, buffers, columnsAt, [&](int columns) {
+      blurBundle(buffers.block.data(), height, columns * Planes, box, buffers.a.data(), buffers.b.data());
     });
-  }
+  });
 }
 
 }  // namespace
