@@ -100,22 +100,12 @@ struct Zigzag : Mapping, ZigzagRun {
   }
 };
 
-struct WaveTable : BUFFER_CUSTOM_EFFECTPARAMS {
-  explicit WaveTable(size_t entries) : BUFFER_CUSTOM_EFFECTPARAMS(entries * sizeof(double)), length(entries) {}
-
-  size_t length;
-};
-
-// The record's table, which is built anew only if it is too short for this run.
-const double* waveTableFor(const EFFECT_DATA& run, IMGMAPPARAMS& effect, Point centre) {
+// This run's table: that of the record's first run, unless this one reaches farther.
+std::vector<double> waveTableFor(const EFFECT_DATA& run, IMGMAPPARAMS& effect, Point centre) {
   const size_t length = *require(waveTableLength(RIPUnionRRect(run.srcBounds, run.srcRect), centre));
-  if (!effect.effectParams || paramsOf<WaveTable>(effect).length < length) {
-    delete std::exchange(effect.effectParams, new WaveTable(length));
-    const auto words = wordsOf<Words>(effect);
-    IMGZigzagBuildWaveTable({words.waves, words.amplitude, words.damping, words.style}, WavePlane(run.srcBounds).radius,
-                            {tableOf<double>(effect), length});
-  }
-  return tableOf<double>(effect);
+  const auto words = wordsOf<Words>(effect);
+  return WaveMemory::tableFor(effect.effectParams, {words.waves, words.amplitude, words.damping, words.style},
+                              WavePlane(run.srcBounds).radius, length);
 }
 
 int IMGZigzagTileGroup(const DistortedBlock& block, const ZigzagRun& zigzag) {
@@ -131,10 +121,11 @@ int IMGZigzagImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress
   const auto words = wordsOf<Words>(*effect);
   const Point centre = zigzagCentreIn(run->srcBounds, words.centreX, words.centreY);
   const WavePlane plane(run->srcBounds);
+  const std::vector<double> table = waveTableFor(*run, *effect, centre);
   const ZigzagRun zigzag{.style = words.style,
                          .sway = {centre, plane.scale.reciprocal()},
                          .plane = plane,
-                         .table = waveTableFor(*run, *effect, centre),
+                         .table = table.data(),
                          .lowEdges = bothHaveAlpha(*run) ? pointAt(run->srcRegion.left, run->srcRegion.bottom)
                                                          : Point{-HUGE_VAL, -HUGE_VAL},
                          .byArea = words.quality == IMG_SAMPLE_BY_AREA};
@@ -186,8 +177,7 @@ IMGMAPPARAMS* IMGZigzagPrep(unsigned imageType, int waves, int amplitude, int da
                             int centreY, int quality) {
   return prepareDistortion(IMG_EFFECT_ZIGZAG, imageType, IMGZigzagImage, [&](PreparedEffect& effect) {
     effect.refuseUnless(isStyle(style));
-    // The wave table is built on the record during a run, which bands must not do at once.
-    effect.traits.split = Split::kOneBand;
+    effect.makeParams<WaveMemory>();
     setWords(effect, Words{style, waves, amplitude, damping, centreX, centreY, quality});
   });
 }

@@ -40,6 +40,21 @@ std::optional<size_t> waveTableLength(const tagRECT& area, Point centre) {
   return (static_cast<size_t>(reach) + kSparePixels) * kEntriesPerPixel;
 }
 
+std::vector<double> WaveMemory::tableFor(EFFECTPARAMS* memory, const WaveSettings& settings, double radius,
+                                         size_t length) {
+  constexpr int kLengthShift = 32;
+  uint64_t kept = uint64_t{length} << kLengthShift | static_cast<uint32_t>(radius);
+  if (auto* waves = dynamic_cast<WaveMemory*>(memory)) {
+    uint64_t known = waves->kept_.load(std::memory_order_relaxed);
+    while (known >> kLengthShift < length && !waves->kept_.compare_exchange_weak(known, kept)) {
+    }
+    if (known >> kLengthShift >= length) kept = known;
+  }
+  std::vector<double> table(kept >> kLengthShift);
+  IMGZigzagBuildWaveTable(settings, static_cast<uint32_t>(kept), table);
+  return table;
+}
+
 void IMGZigzagBuildWaveTable(const WaveSettings& settings, double radius, std::span<double> table) {
   if (settings.style == IMG_ZIGZAG_DIAGONAL || settings.style == IMG_ZIGZAG_RADIAL) buildRings(settings, radius, table);
   if (settings.style == IMG_ZIGZAG_TURN) buildTurns(settings, radius, table);

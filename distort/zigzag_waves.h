@@ -2,9 +2,13 @@
 // shrunk so that the bounds become a square.
 #pragma once
 
+#include <zebimg/effects/engine.h>
+
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "distort/geometry.h"
 
@@ -36,5 +40,17 @@ std::optional<size_t> waveTableLength(const tagRECT& area, Point centre);
 
 /// Fills a table of zeros with shifts in pixels for the rings, or with angles for the turn.
 void IMGZigzagBuildWaveTable(const WaveSettings& settings, double radius, std::span<double> table);
+
+/// What a prepared record remembers of its waves: the radius and length of its first run's table, until a run needs a
+/// longer one. The Prep makes it, and each call builds the table that it names for itself, so that the bands of a run
+/// share no table; they all remember the same, and only ever a longer table than before.
+class WaveMemory : public EFFECTPARAMS {
+ public:
+  /// The table for a run of the given radius that needs `length` entries; the memory, if there is one, may know better.
+  static std::vector<double> tableFor(EFFECTPARAMS* memory, const WaveSettings& settings, double radius, size_t length);
+
+ private:
+  std::atomic<uint64_t> kept_{0};  // The length above the radius.
+};
 
 }  // namespace zeb
