@@ -5,11 +5,11 @@
 // 128 - 16 k (with saturation) keeps its top bit clear just for the indices of the rows below k; if row k's shuffle
 // holds row k - 1 with row k taken away by exclusive or (and the last, row 7 itself), the shuffles for k = 1 to 8
 // together leave exactly the row of the index. The other half's indices saturate and give 0, until the top bit is
-// flipped for the second half.
+// flipped for the second half. A build without clones of the hot loops keeps to the plain loop.
 
 #include "tone/byte_table.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(ZEB_NO_CLONES)
 #include <immintrin.h>
 #define ZEB_BYTE_SHUFFLES 1
 #endif
