@@ -4,9 +4,14 @@
 // weighted by the area they share with it when shrinking and by their distance from its centre when enlarging. The sum
 // down the columns runs flat over whole rows and vectorises; the sum along a row does not, so it is done on whichever
 // side has fewer rows.
+//
+// Every output row is made from the source alone, so the processors can each take a stretch of rows and make the same
+// bytes as one processor would.
 
+#include <zebplatform/support/guard.h>
 #include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
+#include <zebplatform/tasks.h>
 
 #include <algorithm>
 #include <cstring>
@@ -189,15 +194,42 @@ void stretchByNearest(_RIMAGE& dst, const tagRECT& to, const _RIMAGE& src, const
   }
 }
 
+using Stretcher = void (*)(_RIMAGE& dst, const tagRECT& to, const _RIMAGE& src, const tagRECT& from, const Axis& x,
+                           const Axis& y);
+
+struct RowShares {
+  Stretcher stretcher;
+  _RIMAGE* dst;
+  const Area* to;
+  const _RIMAGE* src;
+  const tagRECT* from;
+  tagRECT visible;
+  Axis x;
+};
+
+int stretchShare(const MTTASKFNDATA* task) {
+  const auto& job = *static_cast<const RowShares*>(task->taskData);
+  const int rows = job.visible.height();
+  tagRECT part = job.visible;
+  part.bottom = job.visible.bottom + static_cast<int>(int64_t{rows} * task->taskIndex / task->taskCount);
+  part.top = job.visible.bottom + static_cast<int>(int64_t{rows} * (task->taskIndex + 1) / task->taskCount) - 1;
+  const Axis y{job.from->height(), job.to->height, int64_t{part.bottom} - job.to->y, part.height()};
+  job.stretcher(*job.dst, part, *job.src, *job.from, job.x, y);
+  return MT_DONE;
+}
+
 }  // namespace
 
 void stretch(_RIMAGE& dst, const Area& to, const _RIMAGE& src, const tagRECT& from, int mode) {
+  // Fewer rows than this are not worth a task of their own.
+  constexpr int kRowsPerTask = 32;
   const tagRECT visible = to.within(dst.rect);
   if (RIPIsRRectEmpty(visible)) return;
   const Axis x{from.width(), to.width, int64_t{visible.left} - to.x, visible.width()};
-  const Axis y{from.height(), to.height, int64_t{visible.bottom} - to.y, visible.height()};
   const bool smooth = mode == RIP_STRETCH_SMOOTH && src.type != R_IMG_PALETTED && src.type != R_IMG_BW;
-  (smooth ? stretchSmoothly : stretchByNearest)(dst, visible, src, from, x, y);
+  const RowShares job{smooth ? stretchSmoothly : stretchByNearest, &dst, &to, &src, &from, visible, x};
+  const int tasks = std::clamp(visible.height() / kRowsPerTask, 1, MTGetCPUCount());
+  require(MTRunTasks(tasks, stretchShare, const_cast<RowShares*>(&job), nullptr, 0, nullptr, 0) == MT_DONE);
 }
 
 }  // namespace zeb
