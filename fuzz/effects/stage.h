@@ -10,11 +10,15 @@ namespace fuzz {
 using Bytes = std::vector<uint8_t>;
 using zeb::ImageHandle;
 
-/// Mostly tiny, which is quick; now and then a side crosses a tile border, and seldom both.
+/// Mostly tiny, which is quick; now and then a side crosses a tile border, and seldom both. Rarely a strip runs across
+/// hundreds of tiles, where a distortion's footprints grow as long as the strip.
 inline tagPOINT anySize(Input& in) {
   const auto small = [&] { return in.between(1, in.oneOf({4, 24, 24, 70})); };
   const auto large = [&] { return RIP_TILE_SIDE * (in.oneIn(8) ? 2 : 1) + in.between(-1, 24); };
+  constexpr int kStrip = 70000;
   switch (in.byte()) {
+    case 210: return {kStrip, in.between(1, 3)};
+    case 211: return {in.between(1, 3), kStrip};
     case 212 ... 215: return {in.between(60, 120), in.between(30, 90)};
     case 216 ... 237: return {large(), in.between(1, 12)};
     case 238 ... 254: return {in.between(1, 12), large()};

@@ -56,6 +56,27 @@ TEST(AreaSampling, CostsAFootprintsOutlineAndNotItsArea) {
   }
 }
 
+// A turn of a long strip draws each pixel out along the strip, and off its side.
+TEST(AreaSampling, CostsTheOutlineOnStrips) {
+  struct Case {
+    int width, height;
+    std::array<Spot, 4> corners;
+  };
+  for (const Case& c : {Case{70000, 3, {{{100.3, 0.2}, {17600.6, 2.7}, {17601.4, 2.9}, {101.1, 0.6}}}},
+                        Case{3, 70000, {{{0.3, 100.2}, {9.6, 17600.6}, {9.9, 17601.4}, {0.7, 101.1}}}}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const Setting s(R_IMG_GRAY, false, c.width, c.height);
+    const ImageHandle image = s.sourceImage();
+    zeb::PIXELCURSOR cursor(wholeRun(image.get(), image.get()));
+    zeb::Quad quad;
+    std::ranges::transform(c.corners, quad.begin(), [](Spot corner) { return zeb::Point{corner.x, corner.y}; });
+    uint8_t gray;
+    zeb::sampleArea(cursor, quad, &gray, nullptr);
+    EXPECT_LE(double(cursor.visits), outlineOf(c.corners));
+    EXPECT_EQ(gray, s.byArea(c.corners).color[0]);
+  }
+}
+
 TEST(AreaSampling, SumsExactlyHoweverLargeTheFootprint) {
   const Picture picture = flat(R_IMG_RGB, 700, 500, {200, 1, 255});
   const ImageHandle image = imageOf(picture);
