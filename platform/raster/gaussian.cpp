@@ -97,10 +97,10 @@ void forEachStrip(int length, const MakeState& makeState, const Work& work) {
     std::atomic<int> next{0};
   } job{makeState, work, length};
   const auto task = [](const MTTASKFNDATA* data) -> int {
-    Job& job = *static_cast<Job*>(data->taskData);
-    auto state = job.makeState();
-    for (int first; (first = job.next++ * RIP_TILE_SIDE) < job.length;) {
-      job.work(first, std::min(RIP_TILE_SIDE, job.length - first), state);
+    Job& shared = *static_cast<Job*>(data->taskData);
+    auto state = shared.makeState();
+    for (int first; (first = shared.next++ * RIP_TILE_SIDE) < shared.length;) {
+      shared.work(first, std::min(RIP_TILE_SIDE, shared.length - first), state);
     }
     return MT_DONE;
   };
