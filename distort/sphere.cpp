@@ -38,18 +38,24 @@ struct Sphere : Mapping {
   using Corner = std::optional<Point>;
   static constexpr auto sampleRow = copyPixels;
 
-  // For a point inside the ellipse. Both axes are scaled alike, but each rounds in its own way.
+  // For a point inside the ellipse. Both axes are scaled alike, but each rounds in its own way. Outside it the last
+  // entry is read, so that a row may be scaled as a vector loop and the points that stay chosen afterwards.
   Point scaledOffsetOf(Point point) const {
     const Point offset = ellipse.normalised(point), radii = ellipse.halfAxes;
-    const double scale = table[static_cast<int>(offset.squaredLength() * kBands)];
+    const double band = offset.squaredLength() * kBands;
+    const double scale = table[band < kBands ? static_cast<int>(band) : kBands - 1];
     return {((scale - 1) * offset.x * strength + offset.x) * radii.x,
             scale * (radii.y * offset.y * strength) + radii.y * offset.y * (1 - strength)};
   }
 
   // Without strength nothing is computed, since rounding alone would move pixels.
-  bool moves(Point point) const { return strength != 0 && ellipse.holds(point); }
+  bool moves(Point point) const { return (strength != 0) & ellipse.holds(point); }
 
-  Point sourceOf(Point pixel) const { return moves(pixel) ? scaledOffsetOf(pixel) + ellipse.centre : pixel; }
+  Point sourceOf(Point pixel) const {
+    const Point moved = scaledOffsetOf(pixel) + ellipse.centre;
+    const bool isMoved = moves(pixel);
+    return {isMoved ? moved.x : pixel.x, isMoved ? moved.y : pixel.y};
+  }
 
   Corner cornerOf(Point pixel) const {
     const Point corner = pixel - kHalfPixel;
