@@ -94,18 +94,33 @@ struct PIXELACCUM {
     cutWeight += weight;
   }
 
-  /// The mean of a channel, cut down to a whole level; 0 for nothing at all.
-  uint8_t meanOf(int channel) const {
-    const Wide total = (Wide{wholeSums[channel]} << kWholeShift) + cutSums[channel];
+  /// Writes the mean of each colour plane, and of alpha unless `alpha` is null, cut down to a whole level; 0 for
+  /// nothing at all.
+  void resolve(uint8_t* color, uint8_t* alpha) const {
     const Wide weight = (Wide{wholeCount} << kWholeShift) + cutWeight;
-    if (weight == 0) return 0;
+    if (weight == 0) {
+      std::fill_n(color, Planes, 0);
+      if (alpha) *alpha = 0;
+      return;
+    }
     // Doubles give the quotient of exact numbers to within one, which a product then settles.
     constexpr Wide kExact = Wide{1} << 53;
-    if (total >= kExact || weight >= kExact) return static_cast<uint8_t>(total / weight);
-    auto mean = static_cast<uint64_t>(static_cast<double>(total) / static_cast<double>(weight));
-    if (Wide{mean} * weight > total) --mean;
-    if (Wide{mean + 1} * weight <= total) ++mean;
-    return static_cast<uint8_t>(mean);
+    const auto exact = static_cast<uint64_t>(weight);
+    const double inverse = 1 / static_cast<double>(exact);
+    const auto meanOf = [&](int channel) {
+      const Wide total = (Wide{wholeSums[channel]} << kWholeShift) + cutSums[channel];
+      if (total >= kExact || weight >= kExact) return static_cast<uint8_t>(total / weight);
+      const auto sum = static_cast<uint64_t>(total);
+      auto mean = static_cast<uint64_t>(static_cast<double>(sum) * inverse);
+      if (mean * exact > sum) {
+        --mean;
+      } else if ((mean + 1) * exact <= sum) {
+        ++mean;
+      }
+      return static_cast<uint8_t>(mean);
+    };
+    for (int i = 0; i < Planes; ++i) color[i] = meanOf(i);
+    if (alpha) *alpha = meanOf(Planes);
   }
 
   std::array<uint64_t, kChannels> wholeSums{};

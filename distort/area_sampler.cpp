@@ -341,8 +341,7 @@ void sampleArea(PIXELCURSOR& source, const Quad& corners, uint8_t* color, uint8_
     PIXELACCUM<Planes> sum;
     IMGAccumulateTriangle(sum, source, {fixed[0], fixed[1], fixed[2]});
     IMGAccumulateTriangle(sum, source, {fixed[0], fixed[2], fixed[3]});
-    for (int i = 0; i < Planes; ++i) color[i] = sum.meanOf(i);
-    if (alpha) *alpha = sum.meanOf(Planes);
+    sum.resolve(color, alpha);
   });
 }
 
