@@ -2,7 +2,6 @@
 
 #include <zebimg/effects.h>
 
-#include <cstdlib>
 #include <optional>
 
 #include "engine/effect_table.h"
@@ -74,9 +73,9 @@ void* IMGCreateEffectParams(int effect) {
 }
 
 void IMGDeleteEffectParams(int effect, void* params) {
-  if (!params) return;
+  // A number without a row says nothing of how the block was made, so it is left alone.
   const NumberedEffect* row = findNumberedEffect(effect);
-  row ? row->deleteRecord(params) : std::free(params);
+  if (params && row) row->deleteRecord(params);
 }
 
 IMGMAPPARAMS* IMGPrepareEffect(int effect, void* params, _RIMAGE* src, const tagRECT* srcArea, const tagRECT* srcBounds,

@@ -7,9 +7,13 @@
 
 using namespace zeb;
 
-void IMGSourceRectIdentity(const tagRECT* wanted, const tagRECT*, tagRECT* block, IMGMAPPARAMS*) { *block = *wanted; }
+// Both are exported, so a null argument is answered by doing nothing.
+void IMGSourceRectIdentity(const tagRECT* wanted, const tagRECT*, tagRECT* block, IMGMAPPARAMS*) {
+  if (wanted && block) *block = *wanted;
+}
 
 void IMGSourceRectWithMargin(const tagRECT* wanted, const tagRECT* bounds, tagRECT* block, IMGMAPPARAMS* effect) {
+  if (!wanted || !bounds || !block || !effect) return;
   const int margin = effect->effectWords[IMG_MARGIN_WORD];
   *block = grownWithin(*wanted, margin, margin, *bounds);
 }

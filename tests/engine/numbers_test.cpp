@@ -75,6 +75,15 @@ TEST(EffectNumbers, TheTableEffectsHandTheirFieldsToTheirPreps) {
              IMGAdjustCBalancePrep(R_IMG_RGB, 10, 20, -30, 1, 2, 3, 0));
 }
 
+TEST(EffectNumbers, ANumberWithoutARowFreesNothing) {
+  int onTheStack[4] = {};
+  IMGDeleteEffectParams(999, onTheStack);
+  void* lens = IMGCreateEffectParams(IMG_EFFECT_BW_LENS);
+  IMGDeleteEffectParams(10, lens);
+  EXPECT_EQ(IMGCreateEffectParams(10), nullptr);
+  IMGDeleteEffectParams(IMG_EFFECT_BW_LENS, lens);
+}
+
 TEST(EffectNumbers, RectanglesHaveDefaultsAndMustFit) {
   const ImageHandle source = imageOf(row(R_IMG_GRAY, {1, 2, 3, 4})), destination = imageOf(row(R_IMG_GRAY, {0, 0, 0}));
   const tagRECT lastTwo{2, 0, 3, 0}, overhanging{3, 0, 4, 0}, onePixel{0, 0, 0, 0};

@@ -120,6 +120,24 @@ TEST(Run, RefusesARecordWithoutTheWorkerItNeedsOnAnyProcessorCount) {
   EXPECT_TRUE(samePixels(pictureOf(destination.get()), picture));
 }
 
+TEST(SourceRectangles, GrowByTheMarginWithinTheBoundsAndPassOverNullArguments) {
+  const Effect effect(IMGCreateMapParams(IMG_EFFECT_NONE, R_IMG_GRAY));
+  effect->effectWords[IMG_MARGIN_WORD] = 2;
+  const tagRECT wanted{10, 20, 30, 10}, bounds{0, 99, 99, 0};
+  tagRECT block = RIP_EMPTY_RECT;
+  IMGSourceRectWithMargin(&wanted, &bounds, &block, effect.get());
+  EXPECT_EQ(block, (tagRECT{8, 22, 32, 8}));
+
+  block = RIP_EMPTY_RECT;
+  IMGSourceRectWithMargin(&wanted, &bounds, &block, nullptr);
+  IMGSourceRectWithMargin(&wanted, nullptr, &block, effect.get());
+  IMGSourceRectWithMargin(nullptr, &bounds, &block, effect.get());
+  IMGSourceRectIdentity(nullptr, nullptr, &block, nullptr);
+  EXPECT_EQ(block, RIP_EMPTY_RECT);
+  IMGSourceRectWithMargin(&wanted, &bounds, nullptr, effect.get());
+  IMGSourceRectIdentity(&wanted, nullptr, nullptr, nullptr);
+}
+
 TEST(Run, PassesOverAnotherTypeButTakesAMaskForGrey) {
   EXPECT_EQ(applied(IMGInvertPrep(R_IMG_RGB), row(R_IMG_LAB, {1, 2, 3})).samples, (Samples{1, 2, 3}));
   EXPECT_EQ(applied(IMGInvertPrep(R_IMG_GRAY), row(R_IMG_MASK, {1})).samples, Samples{254});

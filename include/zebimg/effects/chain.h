@@ -6,7 +6,8 @@
 //
 // The steps take turns in writing the destination and a white image of its size without alpha. Kept for compatibility:
 // near the edge of a partial rectangle a later step sees that white, and a cancelled chain leaves the unfinished
-// picture of the step that was running, white where that had not come.
+// picture of the step that was running, white where that had not come. A chain on a paletted image works on its index
+// bytes as if they were grey levels, never on its palette.
 #pragma once
 
 #include <zebimg/effects/engine.h>

@@ -160,7 +160,8 @@ ZEB_API void IMGInitEffectData(EFFECT_DATA* run, CLR_COLORSPEC color, const Colo
 /// - A paletted image's index bytes are processed as if they were grey levels; `IMGApply` is the way to its palette.
 ZEB_API int IMGDoImageEx(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress);
 
-/// The source-rectangle callback of effects that read only the pixel itself.
+/// The source-rectangle callback of effects that read only the pixel itself. With a null argument it does nothing;
+/// so does `IMGSourceRectWithMargin`.
 ZEB_API void IMGSourceRectIdentity(const tagRECT* wanted, const tagRECT* bounds, tagRECT* block, IMGMAPPARAMS* effect);
 
 /// The effect word that holds the margin of `IMGSourceRectWithMargin`.

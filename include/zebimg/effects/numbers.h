@@ -79,7 +79,8 @@ enum IMG_EFFECT : int {
 /// A new parameter record with the effect's defaults; null for a number that is not served, or when memory runs out.
 ZEB_API void* IMGCreateEffectParams(int effect);
 
-/// Deletes a record of that effect, with a chain's nodes or a cached palette. Null is ignored.
+/// Deletes a record of that effect, with a chain's nodes or a cached palette. Null, and a number that is not served,
+/// are ignored: nothing is freed.
 ZEB_API void IMGDeleteEffectParams(int effect, void* params);
 
 /// Prepares, applies and deletes an effect. Answers 1 when it ran to its end, else 0 (cancellation included).
