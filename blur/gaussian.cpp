@@ -156,5 +156,6 @@ IMGMAPPARAMS* IMGKrnGaussianBlurPrep(unsigned imageType, int radius) {
 
     effect.effectWords[kLargeRadiusWord] = radius;
     effect.imageProc = IMGKrnGaussianBlurLarge;
+    effect.traits.reach = Reach::kSourceArea;
   });
 }

@@ -2,6 +2,7 @@
 
 #include "engine/chain.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct MULTIEFFECTPARAMS final : EFFECTPARAMS {
 IMGMAPPARAMS* prepareChain(unsigned imageType, const IMG_MULTIEFFECT_PARAMS& chain, bool ownsNodes) {
   return prepare(IMG_EFFECT_NONE, imageType, [&](PreparedEffect& effect) {
     effect.isChain = 1;
+    // Each step copies what it reads of its own run in place; the chain copies only for a last step that reads the
+    // source after an earlier one has written it.
+    effect.traits.copiesSourceItself = true;
     effect.makeParams<MULTIEFFECTPARAMS>(chain, ownsNodes);
   });
 }
@@ -93,6 +97,17 @@ bool wouldRefuse(IMGMAPPARAMS& step, EFFECT_DATA run) {
   return !step.rowAlphaProc && bothHaveAlpha(run) && !RIPIsRRectEmpty(underAlpha);
 }
 
+// In place, what the last step reads of the source, if an earlier step writes over it first.
+ImageHandle sourceOfLastStep(const EFFECT_DATA& run, const std::vector<EFFECT_DATA>& runs, IMGMAPPARAMS& last) {
+  const auto writesSource = [&](const EFFECT_DATA& step) {
+    return step.dstImage == run.srcImage || step.dstImage == RIPGetAlpha(run.srcImage);
+  };
+  if (runs.back().srcImage != run.srcImage || std::none_of(runs.begin(), runs.end() - 1, writesSource)) return nullptr;
+  EFFECT_DATA lastRun = runs.back();
+  require(fitRectangles(lastRun));
+  return ImageHandle(require(RIPDuplicateImagePart(run.srcImage, sourceReadByBands(lastRun, last), true)));
+}
+
 int runSteps(const EFFECT_DATA& run, const std::vector<EffectHandle>& steps, bool lastFromSource,
              IMGPROGRESS* progress) {
   const ImageHandle temporary = makeWhiteTwin(run.dstImage);
@@ -100,6 +115,8 @@ int runSteps(const EFFECT_DATA& run, const std::vector<EffectHandle>& steps, boo
   for (size_t i = 1; i < steps.size(); ++i) {
     if (wouldRefuse(*steps[i], runs[i])) return IMG_ERR_UNSUPPORTED;
   }
+  const ImageHandle original = sourceOfLastStep(run, runs, *steps.back());
+  if (original) runs.back().srcImage = original.get();
 
   ProgressScope scope(progress, static_cast<int>(steps.size()));
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -115,17 +132,21 @@ int runSteps(const EFFECT_DATA& run, const std::vector<EffectHandle>& steps, boo
 
 }  // namespace
 
-int runChain(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
+int runChain(EFFECT_DATA* whole, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
+  // The steps after the first read the images that the steps before them wrote, so the rectangles are paired and cut
+  // to the images once, as each step would.
+  EFFECT_DATA run = *whole;
+  if (!fitRectangles(run)) return IMG_ERR_UNSUPPORTED;
   const IMG_MULTIEFFECT_PARAMS& chain = paramsOf<MULTIEFFECTPARAMS>(*effect).chain;
   std::vector<EffectHandle> steps;
-  const Request request{effect->imageType, run->srcImage, run->srcBounds, run->dstImage, run->colorContext};
+  const Request request{effect->imageType, run.srcImage, run.srcBounds, run.dstImage, run.colorContext};
   if (const int result = prepareSteps(chain, request, steps); result != IMG_OK) return result;
 
-  if (steps.empty()) return blitRun(*run, RIP_ROP_COPY);
-  if (steps.size() == 1) return IMGDoImageEx(run, steps.front().get(), progress);
+  if (steps.empty()) return blitRun(run, RIP_ROP_COPY);
+  if (steps.size() == 1) return IMGDoImageEx(&run, steps.front().get(), progress);
   // A later step would pass over a picture of another type, and report success.
-  if (!isPreparedFor(*effect, RIPGetImageType(run->dstImage))) return IMG_ERR_UNSUPPORTED;
-  return runSteps(*run, steps, chain.lastFromSource == 1, progress);
+  if (!isPreparedFor(*effect, RIPGetImageType(run.dstImage))) return IMG_ERR_UNSUPPORTED;
+  return runSteps(run, steps, chain.lastFromSource == 1, progress);
 }
 
 IMGMAPPARAMS* prepareBorrowedChain(unsigned imageType, const IMG_MULTIEFFECT_PARAMS& chain) {

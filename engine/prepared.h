@@ -22,6 +22,8 @@ enum class Reach {
   /// Only the pixel that it computes: in place it needs no copy, and a tile of one colour is computed as one pixel
   /// unless the effect depends on chance. A row worker that installs `IMGSourceRectIdentity` is taken to say this.
   kOwnPixel,
+  /// The source area and nothing around it, in a whole-image function: in place, only that is copied.
+  kSourceArea,
   /// The images as a whole. Its rectangles are not paired, and it looks after a run in place itself.
   kWholeImages,
 };
@@ -48,6 +50,8 @@ struct EffectTraits {
   /// Its bytes depend on the split into bands, so that equal pixels need not come out equal.
   bool dependsOnSplit = false;
   bool takesAnyDestinationType = false;
+  /// In place, it copies what it still has to read itself, so the engine copies nothing for it.
+  bool copiesSourceItself = false;
   /// Left unset, row workers run in bands and a whole-image function runs once.
   std::optional<Split> split;
   /// The row worker with alpha serves whenever the source has alpha, also where the destination has none.

@@ -31,7 +31,7 @@ bool fitSourceRectangles(EFFECT_DATA& run) {
 
 bool needsCopyOfSource(const EFFECT_DATA& run, Reach reach) {
   if (run.dstImage == RIPGetAlpha(run.srcImage)) return true;
-  return run.dstImage == run.srcImage && (reach == Reach::kSurroundings || run.srcRect != run.dstRect);
+  return run.dstImage == run.srcImage && (reach != Reach::kOwnPixel || run.srcRect != run.dstRect);
 }
 
 // Whether the row workers see the destination as their source, and take a tile of one colour as one pixel.
@@ -67,12 +67,23 @@ RunPlan planRun(EFFECT_DATA& run, IMGMAPPARAMS& effect) {
     return plan;
   }
 
-  if (!fitRectangles(run)) return answering(IMG_ERR_UNSUPPORTED);
-  if (RIPIsRRectEmpty(run.dstRect)) return answering(IMG_OK);
-  if (traits.reach == Reach::kSurroundings && RIPIsRRectEmpty(run.srcBounds)) return answering(IMG_ERR_UNSUPPORTED);
+  EFFECT_DATA fitted = run;
+  if (!fitRectangles(fitted)) return answering(IMG_ERR_UNSUPPORTED);
+  if (RIPIsRRectEmpty(fitted.dstRect)) return answering(IMG_OK);
+  if (traits.reach != Reach::kOwnPixel && RIPIsRRectEmpty(fitted.srcBounds)) {
+    return answering(IMG_ERR_UNSUPPORTED);
+  }
 
-  plan.copied = RIPUnionRRect(RIPGetImageRect(run.srcImage), *RIPGetAlphaRectPtr(run.srcImage));
-  if (!plan.imageProc) {
+  if (plan.imageProc) {
+    // A whole-image function sees its two rectangles whole, as it sizes its work by them, and writes only inside its
+    // image. What it may read is cut to the source.
+    run.srcBounds = fitted.srcBounds;
+    run.srcRegion = fitted.srcRegion;
+    plan.copied = traits.reach == Reach::kSourceArea
+                      ? run.srcRect
+                      : RIPUnionRRect(RIPGetImageRect(run.srcImage), *RIPGetAlphaRectPtr(run.srcImage));
+  } else {
+    run = fitted;
     if (!effect.srcRectProc || RIPGetImageType(run.srcImage) == R_IMG_BW) return answering(IMG_ERR_UNSUPPORTED);
     plan.copied = sourceReadByBands(run, effect);
     if (!plan.copied.contains(run.srcRect)) return answering(IMG_ERR_UNSUPPORTED);
@@ -82,7 +93,7 @@ RunPlan planRun(EFFECT_DATA& run, IMGMAPPARAMS& effect) {
   const bool hasItsWorker =
       bothHaveAlpha(run) ? effect.rowProc || effect.rowAlphaProc : plan.alphaFromSource || effect.rowProc;
   if (!plan.imageProc && !hasItsWorker) return answering(IMG_ERR_UNSUPPORTED);
-  plan.copiesSource = needsCopyOfSource(run, traits.reach);
+  plan.copiesSource = !traits.copiesSourceItself && needsCopyOfSource(run, traits.reach);
 
   if (plan.imageProc) {
     plan.runner = runWholeImage;

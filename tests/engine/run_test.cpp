@@ -138,6 +138,24 @@ TEST(SourceRectangles, GrowByTheMarginWithinTheBoundsAndPassOverNullArguments) {
   IMGSourceRectIdentity(&wanted, nullptr, nullptr, nullptr);
 }
 
+TEST(Run, AWholeImageFunctionSeesItsRectanglesWholeAndWritesInsideItsImage) {
+  const Picture picture = noise(R_IMG_GRAY, 300, 280);
+  const ImageHandle source = imageOf(picture), large = imageOf(picture),
+                    small = imageOf(flat(R_IMG_GRAY, 200, 150, {7}));
+  const auto blur = [&](_RIMAGE* destination, const tagRECT& rect) {
+    EFFECT_DATA run = wholeRun(source.get(), destination);
+    run.dstRect = rect;
+    EXPECT_EQ(IMGDoImageEx(&run, Effect(IMGKrnGaussianBlurPrep(R_IMG_GRAY, 5000)).get(), nullptr), IMG_OK);
+  };
+  blur(large.get(), RIPGetImageRect(source.get()));
+  // The same area into an image that holds only part of it, with its lower left part hanging off.
+  blur(small.get(), RIPOffsetRRect(RIPGetImageRect(source.get()), -40, -30));
+  const Picture expected = pictureOf(large.get());
+  EXPECT_TRUE(samePixels(pictureOf(small.get()), computed(R_IMG_GRAY, 200, 150, [&](int x, int y, int) {
+                           return expected.at(x + 40, y + 30);
+                         })));
+}
+
 TEST(Run, PassesOverAnotherTypeButTakesAMaskForGrey) {
   EXPECT_EQ(applied(IMGInvertPrep(R_IMG_RGB), row(R_IMG_LAB, {1, 2, 3})).samples, (Samples{1, 2, 3}));
   EXPECT_EQ(applied(IMGInvertPrep(R_IMG_GRAY), row(R_IMG_MASK, {1})).samples, Samples{254});

@@ -69,5 +69,22 @@ TEST(ScratchMemory, IsTheSourceBlocksAndInPlaceOneCopyOfWhatIsRead) {
   EXPECT_LT(bytesFor(inPlace), 2 * kTileBytes);
 }
 
+TEST(ScratchMemory, ASmallRunInPlaceOfAWholeImageFunctionOrAChainCopiesOnlyWhatItReads) {
+  constexpr size_t kTileBytes = 3 * RIP_TILE_SIDE * RIP_TILE_SIDE;
+  const CpuCount cpus(2);
+  const ImageHandle image = paintScene(1536, 1024);
+  IMG_MULTIEFFECT_PARAMS steps;
+  for (const IMG_EFFECT step : {IMG_EFFECT_BCI, IMG_EFFECT_SHARPEN}) {
+    ASSERT_TRUE(IMGMultiEffectAddEffect(&steps, step, IMGCreateEffectParams(step)));
+  }
+  const Effect chain(IMGMultiEffectPrep(R_IMG_RGB, steps.head, 0, nullptr, 0, 0));
+  const Effect blur(IMGKrnGaussianBlurPrep(R_IMG_RGB, 2500));
+  EFFECT_DATA inPlace = wholeRun(image.get(), image.get());
+  inPlace.srcRect = inPlace.dstRect = tagRECT::at(300, 300, 64, 64);
+  for (IMGMAPPARAMS* effect : {chain.get(), blur.get()}) {
+    EXPECT_LT(bytesAllocatedBy([&] { EXPECT_EQ(IMGDoImageEx(&inPlace, effect, nullptr), IMG_OK); }), 3 * kTileBytes);
+  }
+}
+
 }  // namespace
 }  // namespace test
