@@ -38,10 +38,6 @@ PreparedEffect::PreparedEffect(unsigned effectKind, unsigned type) {
   lastSrcRect = RIP_EMPTY_RECT;
 }
 
-int refuseRows(uint8_t*, int, const uint8_t*, int, EFFECT_DATA*, IMGPROGRESS*, IMGMAPPARAMS*) {
-  return IMG_ERR_UNSUPPORTED;
-}
-
 namespace {
 
 // What a record that a host put together is taken to be: it has only its kind to say what it is.

@@ -13,6 +13,8 @@
 #include <span>
 #include <utility>
 
+#include "engine/tile_group.h"
+
 namespace zeb {
 
 /// What an effect reads, and so what the engine must do for it.
@@ -116,8 +118,10 @@ Data* tableOf(const IMGMAPPARAMS& effect) {
   return static_cast<Data*>(paramsOf<CUSTOM_EFFECTPARAMS>(effect).GetTable());
 }
 
+inline int refuse(const TileGroup&, const EFFECT_DATA&, IMGPROGRESS*, IMGMAPPARAMS&) { return IMG_ERR_UNSUPPORTED; }
+
 /// The row worker that stands for a refusal in a record that the host made, which has no traits of its own.
-int refuseRows(uint8_t*, int, const uint8_t*, int, EFFECT_DATA*, IMGPROGRESS*, IMGMAPPARAMS*);
+inline constexpr IMGROWPROC refuseRows = rowWorker<refuse>;
 
 /// The traits of any record, also of one that a host put together, with nothing left unset.
 EffectTraits traitsOf(const IMGMAPPARAMS& effect);
