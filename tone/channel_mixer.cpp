@@ -38,13 +38,13 @@ struct Channel {
   bool inPercent = false;
 };
 
-// The double rule's sum of terms, in red, green, blue order or in the order of the inks.
+// The sample of the rule's term `term`: it adds red, green and blue, or the inks in their order.
 template <int Planes>
 constexpr int sampleOfTerm(int term) {
   return Planes == 3 ? 2 - term : term;
 }
 
-// Weights of a mix row, by input in the row's order, and its constant.
+// A channel from a mix row: the weights of red, green and blue, then the constant.
 Channel rgbChannel(const int16_t* row) {
   Channel channel;
   for (int term = 0; term < 3; ++term) {

@@ -140,6 +140,13 @@ void expectEveryColorMixed(const ChannelMixerParams& p, int black = 0) {
   EXPECT_EQ(wrong, 0u) << "black " << black;
 }
 
+// A sanitizer's build looks for unsafe memory and threads, for which one sweep of each layout will do.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSweepsOnce = true;
+#else
+constexpr bool kSweepsOnce = false;
+#endif
+
 TEST(ChannelMixer, GivesTheDoubleRuleForEveryColor) {
   // Round weights make many sums whole, constants with hundredths put them next to whole numbers, and large weights
   // reach past both ends.
@@ -150,10 +157,14 @@ TEST(ChannelMixer, GivesTheDoubleRuleForEveryColor) {
            ChannelMixerParams{.mix = {32767, -32768, 1, 100, 1, 1, 1, -32768, 0, 0, 0, 33}},
        }) {
     expectEveryColorMixed(p);
+    if (kSweepsOnce) break;
   }
   const ChannelMixerParams inks{.cmyk = 1,
                                 .mix = {20, 95, -10, 0, 0, 70, 25, 5, 10, 3, -15, 30, 90, 0, -4, 33, 33, 34, 50, 7}};
-  for (const int black : {0, 51, 255}) expectEveryColorMixed(inks, black);
+  for (const int black : {0, 51, 255}) {
+    expectEveryColorMixed(inks, black);
+    if (kSweepsOnce) break;
+  }
 }
 
 using Triple = std::array<double, 3>;
