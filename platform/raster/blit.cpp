@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/raster/bits.h"
+#include "platform/raster/shares.h"
 #include "platform/raster/transfer.h"
 
 namespace zeb {
@@ -64,11 +65,16 @@ void transfer(_RIMAGE& dst, const _RIMAGE& src, const Transfer& blocks, bool inv
   }
   if (dst.type == R_IMG_BW) return transferBits(dst, src, blocks, invert);
 
-  forEachTile(dst, blocks.dstRect, [&](RIPTILE& dstTile, const tagRECT& group) {
-    const tagRECT wanted = blocks.sourceOf(group);
-    forEachTile(src, wanted, [&](const RIPTILE& srcTile, const tagRECT& from) {
-      const tagRECT part = RIPOffsetRRect(from, group.left - wanted.left, group.bottom - wanted.bottom);
-      transferPiece(dstTile, part, srcTile, from, invert);
+  // Each processor takes rows of the destination's tiles, which no other one writes.
+  const tagRECT grid = tilesUnder(blocks.dstRect);
+  forEachShare(grid.bottom, grid.top, 1, [&](int lowest, int highest) {
+    const tagRECT rows{INT32_MIN, highest * RIP_TILE_SIDE + RIP_TILE_SIDE - 1, INT32_MAX, lowest * RIP_TILE_SIDE};
+    forEachTile(dst, RIPIntersectRRect(blocks.dstRect, rows), [&](RIPTILE& dstTile, const tagRECT& group) {
+      const tagRECT wanted = blocks.sourceOf(group);
+      forEachTile(src, wanted, [&](const RIPTILE& srcTile, const tagRECT& from) {
+        const tagRECT part = RIPOffsetRRect(from, group.left - wanted.left, group.bottom - wanted.bottom);
+        transferPiece(dstTile, part, srcTile, from, invert);
+      });
     });
   });
 }

@@ -1,12 +1,14 @@
 // Blocks of pixels out of an image and into it.
 
 #include <zebplatform/support/block.h>
+#include <zebplatform/support/guard.h>
 
 #include <cstring>
 #include <optional>
 
 #include "platform/raster/bits.h"
 #include "platform/raster/image.h"
+#include "platform/raster/shares.h"
 
 namespace zeb {
 namespace {
@@ -86,6 +88,10 @@ int RIPMemsetData(_RIMAGE* image, uint8_t value) {
   if (!image) return 0;
   Pixel fill;
   fill.bytes.fill(value);
-  for (RIPTILE& tile : image->tiles) fillTile(tile, fill);
-  return 1;
+  return guard(0, [&] {
+    forEachShare(0, static_cast<int>(std::ssize(image->tiles)) - 1, 1, [&](int first, int last) {
+      for (int i = first; i <= last; ++i) fillTile(image->tiles[i], fill);
+    });
+    return 1;
+  });
 }

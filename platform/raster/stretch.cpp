@@ -8,16 +8,15 @@
 // Every output row is made from the source alone, so the processors can each take a stretch of rows and make the same
 // bytes as one processor would.
 
-#include <zebplatform/support/guard.h>
 #include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
-#include <zebplatform/tasks.h>
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 
 #include "platform/raster/bits.h"
+#include "platform/raster/shares.h"
 #include "platform/raster/transfer.h"
 
 namespace zeb {
@@ -194,30 +193,6 @@ void stretchByNearest(_RIMAGE& dst, const tagRECT& to, const _RIMAGE& src, const
   }
 }
 
-using Stretcher = void (*)(_RIMAGE& dst, const tagRECT& to, const _RIMAGE& src, const tagRECT& from, const Axis& x,
-                           const Axis& y);
-
-struct RowShares {
-  Stretcher stretcher;
-  _RIMAGE* dst;
-  const Area* to;
-  const _RIMAGE* src;
-  const tagRECT* from;
-  tagRECT visible;
-  Axis x;
-};
-
-int stretchShare(const MTTASKFNDATA* task) {
-  const auto& job = *static_cast<const RowShares*>(task->taskData);
-  const int rows = job.visible.height();
-  tagRECT part = job.visible;
-  part.bottom = job.visible.bottom + static_cast<int>(int64_t{rows} * task->taskIndex / task->taskCount);
-  part.top = job.visible.bottom + static_cast<int>(int64_t{rows} * (task->taskIndex + 1) / task->taskCount) - 1;
-  const Axis y{job.from->height(), job.to->height, int64_t{part.bottom} - job.to->y, part.height()};
-  job.stretcher(*job.dst, part, *job.src, *job.from, job.x, y);
-  return MT_DONE;
-}
-
 }  // namespace
 
 void stretch(_RIMAGE& dst, const Area& to, const _RIMAGE& src, const tagRECT& from, int mode) {
@@ -227,9 +202,11 @@ void stretch(_RIMAGE& dst, const Area& to, const _RIMAGE& src, const tagRECT& fr
   if (RIPIsRRectEmpty(visible)) return;
   const Axis x{from.width(), to.width, int64_t{visible.left} - to.x, visible.width()};
   const bool smooth = mode == RIP_STRETCH_SMOOTH && src.type != R_IMG_PALETTED && src.type != R_IMG_BW;
-  const RowShares job{smooth ? stretchSmoothly : stretchByNearest, &dst, &to, &src, &from, visible, x};
-  const int tasks = std::clamp(visible.height() / kRowsPerTask, 1, MTGetCPUCount());
-  require(MTRunTasks(tasks, stretchShare, const_cast<RowShares*>(&job), nullptr, 0, nullptr, 0) == MT_DONE);
+  forEachShare(visible.bottom, visible.top, kRowsPerTask, [&](int bottom, int top) {
+    const tagRECT part{visible.left, top, visible.right, bottom};
+    const Axis y{from.height(), to.height, int64_t{bottom} - to.y, part.height()};
+    (smooth ? stretchSmoothly : stretchByNearest)(dst, part, src, from, x, y);
+  });
 }
 
 }  // namespace zeb
