@@ -64,6 +64,12 @@ TEST(ColorConverter, PadsRowsAndKeepsGreyPixelsNeutral) {
   EXPECT_FALSE(converter.ConvertPixels(greys, CLR_INDEX, 1, lab, CLR_LAB, 0, 1, 1));
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr size_t kColorStep = 101;  // Every colour takes too long there. A prime step still meets every sample value.
+#else
+constexpr size_t kColorStep = 1;
+#endif
+
 // Rows of pixels take a faster road than single colours, which must come to the same bytes for every colour.
 TEST(ColorConverter, RowsOfLabPixelsAreTheColorsOneByOne) {
   constexpr int kColors = 1 << 24;
@@ -77,7 +83,7 @@ TEST(ColorConverter, RowsOfLabPixelsAreTheColorsOneByOne) {
   ASSERT_TRUE(
       converter.ConvertPixels(rgbPixels.data(), CLR_LAB, 3 << 12, back.data(), CLR_RGB, 3 << 12, 1 << 12, 1 << 12));
   int wrong = 0;
-  for (size_t c = 0; c < kColors && wrong < 10; ++c) {
+  for (size_t c = 0; c < kColors && wrong < 10; c += kColorStep) {
     const uint8_t* pixel = &rgbPixels[3 * c];
     const CLR_COLORSPEC lab = as(CLR_LAB, rgb(pixel[2], pixel[1], pixel[0]));
     const uint8_t* fromRgb = &labPixels[3 * c];
