@@ -46,7 +46,7 @@ double measureUnit(const _RIMAGE* scene) {
 
 double timeEffect(const catalog::Entry& entry, _RIMAGE* source, int cpuCount) {
   MTSetCPUCount(cpuCount);
-  const zeb::ImageHandle destination = catalog::destinationFor(entry, source);
+  const catalog::Image destination = catalog::destinationFor(entry, source);
   return bestOf([&] {
     // Prepared anew each time, so that nothing cached by one run speeds up the next.
     catalog::Call call(source);
@@ -62,7 +62,7 @@ double timeEffect(const catalog::Entry& entry, _RIMAGE* source, int cpuCount) {
 void report(const catalog::Entry& entry, _RIMAGE* scene, double unit) {
   const int shrink = entry.benchShrink;
   const auto paint = entry.picture ? entry.picture : catalog::paintScene;
-  const zeb::ImageHandle own = entry.picture || shrink > 1 ? paint(kWidth / shrink, kHeight / shrink) : nullptr;
+  const catalog::Image own = entry.picture || shrink > 1 ? paint(kWidth / shrink, kHeight / shrink) : nullptr;
   _RIMAGE* source = own ? own.get() : scene;
 
   const double one = timeEffect(entry, source, 1), all = timeEffect(entry, source, 0);
@@ -78,7 +78,7 @@ void report(const catalog::Entry& entry, _RIMAGE* scene, double unit) {
 
 // What the engine itself costs for a preview-sized run, seen with a worker that does nothing.
 double measureOverhead() {
-  const zeb::ImageHandle source = catalog::paintScene(64, 64), destination = catalog::paintScene(64, 64);
+  const catalog::Image source = catalog::paintScene(64, 64), destination = catalog::paintScene(64, 64);
   const catalog::Effect effect(zeb::require(IMGCreateMapParams(IMG_EFFECT_NONE, R_IMG_RGB)));
   effect->rowProc = [](uint8_t*, int, const uint8_t*, int, EFFECT_DATA*, IMGPROGRESS*, IMGMAPPARAMS*) { return 0; };
   effect->srcRectProc = IMGSourceRectIdentity;
@@ -90,7 +90,7 @@ double measureOverhead() {
 
 int main(int argc, char** argv) try {
   const std::string filter = argc > 1 ? argv[1] : "";
-  const zeb::ImageHandle scene = catalog::paintScene(kWidth, kHeight);
+  const catalog::Image scene = catalog::paintScene(kWidth, kHeight);
   const double unit = measureUnit(scene.get());
   std::printf("%d x %d RGB, 1 unit = %.2f ms, %d processors\n", kWidth, kHeight, unit * 1e3, MTGetCPUCount());
   std::printf("The engine's own cost for a 64 x 64 run: %.2f microseconds\n\n", measureOverhead() * 1e6);

@@ -1,5 +1,7 @@
 #include "examples/catalog/catalog.h"
 
+#include <zebplatform/support/handles.h>
+
 namespace catalog {
 
 const std::vector<Family>& families() {
@@ -16,10 +18,10 @@ std::vector<const Entry*> entries() {
   return all;
 }
 
-zeb::ImageHandle destinationFor(const Entry& entry, const _RIMAGE* source) {
-  if (!entry.has(kMakesPaletted)) return zeb::ImageHandle(zeb::require(RIPDuplicateImage(source, true)));
+Image destinationFor(const Entry& entry, const _RIMAGE* source) {
+  if (!entry.has(kMakesPaletted)) return Image(zeb::require(RIPDuplicateImage(source, true)));
   const int layout = RIPIsSingleTileImage(source) ? RIP_ONE_BLOCK : RIP_TILED;
-  return zeb::makeImage(R_IMG_PALETTED, RIPGetWidth(source), RIPGetHeight(source), layout);
+  return Image(zeb::makeImage(R_IMG_PALETTED, RIPGetWidth(source), RIPGetHeight(source), layout).release());
 }
 
 EFFECT_DATA wholeRun(_RIMAGE* source, _RIMAGE* destination) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <zebimg/effects.h>
-#include <zebplatform/support/handles.h>
 
 #include <functional>
 #include <memory>
@@ -12,7 +11,15 @@
 
 namespace catalog {
 
-using Effect = zeb::Handle<IMGMAPPARAMS, IMGDeleteParams>;
+/// Own what the library makes, as a host's code would.
+struct DestroyImage {
+  void operator()(_RIMAGE* image) const { RIPDestroyImage(image); }
+};
+struct DeleteEffect {
+  void operator()(IMGMAPPARAMS* effect) const { IMGDeleteParams(effect); }
+};
+using Image = std::unique_ptr<_RIMAGE, DestroyImage>;
+using Effect = std::unique_ptr<IMGMAPPARAMS, DeleteEffect>;
 using Types = std::vector<R_IMG_ENUM>;
 
 inline const Types kByteTypes{R_IMG_RGB, R_IMG_CMYK, R_IMG_GRAY, R_IMG_PALETTED, R_IMG_LAB, R_IMG_MASK};
@@ -70,7 +77,7 @@ struct Entry {
   unsigned quirks = 0;
   int refusal = IMG_ERR_UNSUPPORTED;  ///< The answer on other types, unless the Prep answers null for them.
   /// The picture to show and time it on, if not the photograph.
-  zeb::ImageHandle (*picture)(int width, int height) = nullptr;
+  Image (*picture)(int width, int height) = nullptr;
   int benchShrink = 1;  ///< A slow effect is timed on a picture with sides this many times shorter.
   /// Draws the grid that previews a distortion; false when that fails.
   std::function<bool(Call&, HBITMAP)> wireframe;
@@ -94,7 +101,7 @@ const std::vector<Family>& families();
 std::vector<const Entry*> entries();
 
 /// A destination for an entry's effect: a copy of the source, unless the effect makes another type.
-zeb::ImageHandle destinationFor(const Entry& entry, const _RIMAGE* source);
+Image destinationFor(const Entry& entry, const _RIMAGE* source);
 
 /// A run from the whole of one image to the same rectangle of another, with white for its colour.
 EFFECT_DATA wholeRun(_RIMAGE* source, _RIMAGE* destination);

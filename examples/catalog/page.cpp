@@ -2,6 +2,7 @@
 
 #include "examples/catalog/page.h"
 
+#include <zebplatform/support/handles.h>
 #include <zebplatform/support/pixels.h>
 #include <zebplatform/support/tile_walk.h>
 
@@ -96,7 +97,7 @@ class Scanner {
 
 }  // namespace
 
-zeb::ImageHandle paintPage(const Page& page) {
+Image paintPage(const Page& page) {
   const int resolution = page.dpi * RIP_RESOLUTION_PER_DPI;
   zeb::ImageHandle image = zeb::makeImage(R_IMG_RGB, page.width, page.height, RIP_TILED, resolution, resolution);
   const Scanner scanner(page);
@@ -104,11 +105,11 @@ zeb::ImageHandle paintPage(const Page& page) {
     const int grain = static_cast<int>(12 * scatter(x, y)) - 6;
     std::fill_n(pixel, 3, zeb::saturate(scanner.grayOf(x, y) + grain));
   });
-  return image;
+  return Image(image.release());
 }
 
-zeb::ImageHandle paintPrint(int width, int height) {
-  zeb::ImageHandle image = paintScene(width, height);
+Image paintPrint(int width, int height) {
+  Image image = paintScene(width, height);
   RIPSetHRes(image.get(), 600 * RIP_RESOLUTION_PER_DPI);
   RIPSetVRes(image.get(), 600 * RIP_RESOLUTION_PER_DPI);
   paintPixels(image.get(), [](int x, int y, uint8_t* pixel) {

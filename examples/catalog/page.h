@@ -1,7 +1,7 @@
 // Made-up scans, for the effects that repair them.
 #pragma once
 
-#include <zebplatform/support/handles.h>
+#include "examples/catalog/catalog.h"
 
 namespace catalog {
 
@@ -17,9 +17,9 @@ struct Page {
 };
 
 /// A tiled RGB scan of the page.
-zeb::ImageHandle paintPage(const Page& page);
+Image paintPage(const Page& page);
 
 /// A tiled RGB scan, at 600 dpi, of the scene printed with a screen of dots.
-zeb::ImageHandle paintPrint(int width, int height);
+Image paintPrint(int width, int height);
 
 }  // namespace catalog

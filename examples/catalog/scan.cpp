@@ -11,13 +11,13 @@ using Prepare = std::function<IMGMAPPARAMS*(Call&)>;
 // At least eight inches wide, so that a small picture has a page's worth of text too.
 Page pageOfSize(int width, int height) { return {width, height, std::clamp(width / 8, 1, 300)}; }
 
-zeb::ImageHandle grayPage(int width, int height) {
+Image grayPage(int width, int height) {
   Page page = pageOfSize(width, height);
   page.paper = 200;
   return paintPage(page);
 }
 
-zeb::ImageHandle crookedPage(int width, int height) {
+Image crookedPage(int width, int height) {
   Page page = pageOfSize(width, height);
   page.degrees = 4;
   return paintPage(page);

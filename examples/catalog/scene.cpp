@@ -2,6 +2,7 @@
 
 #include "examples/catalog/scene.h"
 
+#include <zebplatform/support/handles.h>
 #include <zebplatform/support/pixels.h>
 #include <zebplatform/support/tile_walk.h>
 
@@ -76,7 +77,7 @@ Color sceneAt(float x, float y) {
 
 }  // namespace
 
-zeb::ImageHandle paintScene(int width, int height) {
+Image paintScene(int width, int height) {
   constexpr int kResolution = 300 * RIP_RESOLUTION_PER_DPI;
   zeb::ImageHandle image = zeb::makeImage(R_IMG_RGB, width, height, RIP_TILED, kResolution, kResolution);
   const float scale = 1.0f / static_cast<float>(height);
@@ -94,7 +95,7 @@ zeb::ImageHandle paintScene(int width, int height) {
       }
     }
   }
-  return image;
+  return Image(image.release());
 }
 
 }  // namespace catalog

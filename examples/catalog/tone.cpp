@@ -1,3 +1,5 @@
+#include <zebplatform/support/handles.h>
+
 #include <array>
 
 #include "examples/catalog/catalog.h"

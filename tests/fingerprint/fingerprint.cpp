@@ -43,7 +43,7 @@ void print(const Entry& entry, unsigned type, Variant variant) {
   const bool withAlpha = variant == kWithAlpha;
   const ImageHandle source = withAlpha ? imageOf(picture, patchyAlpha(), 13, 9) : imageOf(picture);
   const ImageHandle separate = variant == kInPlace         ? nullptr
-                               : entry.has(kMakesPaletted) ? destinationFor(entry, source.get())
+                               : entry.has(kMakesPaletted) ? owned(destinationFor(entry, source.get()))
                                : withAlpha                 ? imageOf(picture, patchyAlpha(), 21, 4)
                                                            : imageOf(picture);
   _RIMAGE* destination = separate ? separate.get() : source.get();

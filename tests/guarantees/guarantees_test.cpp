@@ -83,7 +83,7 @@ class Guarantees : public EachEntry {
     };
     const ImageHandle source = make(trial.srcAlpha);
     const ImageHandle separate = trial.inPlace               ? nullptr
-                                 : entry.has(kMakesPaletted) ? destinationFor(entry, source.get())
+                                 : entry.has(kMakesPaletted) ? owned(destinationFor(entry, source.get()))
                                                              : make(trial.dstAlpha);
     _RIMAGE* destination = trial.inPlace ? source.get() : separate.get();
     const Picture sourceBefore = pictureOf(source.get()), sourceAlphaBefore = alphaOf(source.get());
@@ -336,7 +336,7 @@ TEST(HostThreads, RunDifferentEffectsAtOnce) {
   const std::vector<const Entry*> all = entries();
   const auto resultOf = [&](size_t i) {
     const ImageHandle source = imageOf(subject(all[i]->types.front(), 530, 12));
-    const ImageHandle destination = destinationFor(*all[i], source.get());
+    const ImageHandle destination = owned(destinationFor(*all[i], source.get()));
     Call call(source.get());
     const int result = runEffect(all[i]->prepare(call), source.get(), destination.get());
     EXPECT_TRUE(succeeded(*all[i], result)) << all[i]->name << " gave " << result;

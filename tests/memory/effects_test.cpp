@@ -17,7 +17,7 @@ class MemoryRunningOut : public EachEntry {
     Picture expected;
     for (long index = -1;; ++index) {
       const ImageHandle source = withAlpha ? imageOf(picture, alpha, 7, 0) : imageOf(picture);
-      const ImageHandle separate = inPlace ? nullptr : destinationFor(entry, source.get());
+      const ImageHandle separate = inPlace ? nullptr : owned(destinationFor(entry, source.get()));
       _RIMAGE* destination = inPlace ? source.get() : separate.get();
 
       int result = IMG_ERR_MEMORY;
@@ -49,7 +49,7 @@ ZEB_FOR_EACH_ENTRY(MemoryRunningOut);
 TEST(ScratchMemory, IsTheSourceBlocksAndInPlaceOneCopyOfWhatIsRead) {
   constexpr size_t kTileBytes = 3 * RIP_TILE_SIDE * RIP_TILE_SIDE;
   const CpuCount cpus(2);
-  const ImageHandle source = paintScene(1536, 1024), destination = paintScene(1536, 1024);
+  const ImageHandle source = owned(paintScene(1536, 1024)), destination = owned(paintScene(1536, 1024));
   const ImageHandle blank = zeb::makeImage(R_IMG_RGB, 1536, 1024);
   const Effect effect(IMGCreateMapParams(IMG_EFFECT_NONE, R_IMG_RGB));
   effect->rowProc = [](uint8_t*, int, const uint8_t*, int, EFFECT_DATA*, IMGPROGRESS*, IMGMAPPARAMS*) { return 0; };
@@ -72,7 +72,7 @@ TEST(ScratchMemory, IsTheSourceBlocksAndInPlaceOneCopyOfWhatIsRead) {
 TEST(ScratchMemory, ASmallRunInPlaceOfAWholeImageFunctionOrAChainCopiesOnlyWhatItReads) {
   constexpr size_t kTileBytes = 3 * RIP_TILE_SIDE * RIP_TILE_SIDE;
   const CpuCount cpus(2);
-  const ImageHandle image = paintScene(1536, 1024);
+  const ImageHandle image = owned(paintScene(1536, 1024));
   IMG_MULTIEFFECT_PARAMS steps;
   for (const IMG_EFFECT step : {IMG_EFFECT_BCI, IMG_EFFECT_SHARPEN}) {
     ASSERT_TRUE(IMGMultiEffectAddEffect(&steps, step, IMGCreateEffectParams(step)));

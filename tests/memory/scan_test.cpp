@@ -10,7 +10,7 @@ namespace {
 // Fails each allocation of a run in turn. `finding()` reads what the run has stored.
 template <class Finding>
 void expectRightOrUntouched(const Effect& effect, Finding&& finding) {
-  const ImageHandle page = catalog::paintPage({240, 200, 100, 8});
+  const ImageHandle page = owned(catalog::paintPage({240, 200, 100, 8}));
   EFFECT_DATA run = wholeRun(page.get(), page.get());
   const auto before = finding();
   int result = IMG_OK;

@@ -128,7 +128,7 @@ TEST(Measuring, ByNumberStoresTheFindingAndReportsItAsFailure) {
   EXPECT_EQ(content.rect, (tagRECT{36, 26, 83, 83}));
 
   ScanDeskewParams skew;
-  EXPECT_EQ(byNumber(IMG_EFFECT_SCAN_DESKEW, &skew, catalog::paintPage({600, 600, 100, -6})), 0);
+  EXPECT_EQ(byNumber(IMG_EFFECT_SCAN_DESKEW, &skew, owned(catalog::paintPage({600, 600, 100, -6}))), 0);
   EXPECT_EQ(skew.angle, -6);
 }
 
@@ -182,7 +182,8 @@ class DeskewOnALid : public testing::TestWithParam<int> {};
 TEST_P(DeskewOnALid, MeasuresPagesOfText) {
   int exact = 0, close = 0;
   for (int degrees = -15; degrees <= 15; ++degrees) {
-    const int angle = skewOf(catalog::paintPage({1500, 1500, 300, 1.0 * degrees, GetParam(), 245, degrees + 15u}));
+    const int angle =
+        skewOf(owned(catalog::paintPage({1500, 1500, 300, 1.0 * degrees, GetParam(), 245, degrees + 15u})));
     exact += angle == degrees;
     close += std::abs(angle - degrees) <= 1;
   }

@@ -48,6 +48,9 @@ Picture row(unsigned type, const Samples& samples);
 Picture noise(unsigned type, int width, int height, unsigned seed = 1);
 
 /// An image at 300 dpi. A paletted one owns a palette of 256 different colours.
+/// An image of the catalog's, held as the tests hold theirs.
+inline ImageHandle owned(catalog::Image image) { return ImageHandle(image.release()); }
+
 ImageHandle imageOf(const Picture& picture, int layout = RIP_TILED);
 /// The same with an alpha image whose bottom-left pixel lies at (x, y).
 ImageHandle imageOf(const Picture& picture, const Picture& alpha, int x = 0, int y = 0, int layout = RIP_TILED);
