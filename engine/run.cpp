@@ -40,6 +40,14 @@ bool takesTileColors(const EFFECT_DATA& run, const RunPlan& plan, const EffectTr
   return readsDestination && traits.reach == Reach::kOwnPixel && !traits.dependsOnSplit;
 }
 
+// Which worker the groups take is known before the split, so that a missing one is refused on any processor count.
+bool hasItsWorker(const EFFECT_DATA& run, const IMGMAPPARAMS& effect, const RunPlan& plan) {
+  if (!bothHaveAlpha(run)) return plan.alphaFromSource || effect.rowProc;
+  // With alpha on both images only the pixels under the destination's alpha are computed, by the alpha worker.
+  const tagRECT underAlpha = RIPIntersectRRect(run.dstRect, *RIPGetAlphaRectPtr(run.dstImage));
+  return effect.rowAlphaProc || RIPIsRRectEmpty(underAlpha);
+}
+
 RunPlan answering(int code) { return {.answer = code}; }
 
 void planBands(RunPlan& plan, const EFFECT_DATA& run, const EffectTraits& traits) {
@@ -89,10 +97,7 @@ RunPlan planRun(EFFECT_DATA& run, IMGMAPPARAMS& effect) {
     if (!plan.copied.contains(run.srcRect)) return answering(IMG_ERR_UNSUPPORTED);
   }
   plan.alphaFromSource = traits.alphaFromSource && effect.rowAlphaProc && RIPGetAlpha(run.srcImage);
-  // Without alpha on both images every group takes the same worker, so a missing one is known before the split.
-  const bool hasItsWorker =
-      bothHaveAlpha(run) ? effect.rowProc || effect.rowAlphaProc : plan.alphaFromSource || effect.rowProc;
-  if (!plan.imageProc && !hasItsWorker) return answering(IMG_ERR_UNSUPPORTED);
+  if (!plan.imageProc && !hasItsWorker(run, effect, plan)) return answering(IMG_ERR_UNSUPPORTED);
   plan.copiesSource = !traits.copiesSourceItself && needsCopyOfSource(run, traits.reach);
 
   if (plan.imageProc) {

@@ -118,6 +118,20 @@ TEST(Run, RefusesARecordWithoutTheWorkerItNeedsOnAnyProcessorCount) {
     }
   }
   EXPECT_TRUE(samePixels(pictureOf(destination.get()), picture));
+
+  // With alpha on both images, the pixels under the destination's alpha need the alpha worker.
+  const Picture opaque = flat(R_IMG_MASK, 600, 300, {255});
+  const ImageHandle withAlpha = imageOf(picture, opaque), alphaDestination = imageOf(picture, opaque);
+  const auto onlyColor = [](uint8_t*, int, const uint8_t*, int, EFFECT_DATA*, IMGPROGRESS*, IMGMAPPARAMS*) -> int {
+    return IMG_OK;
+  };
+  for (const int count : {1, 3}) {
+    const CpuCount cpus(count);
+    IMGMAPPARAMS* effect = IMGCreateMapParams(IMG_EFFECT_NONE, R_IMG_GRAY);
+    effect->srcRectProc = IMGSourceRectIdentity;
+    effect->rowProc = onlyColor;
+    EXPECT_EQ(runEffect(effect, withAlpha.get(), alphaDestination.get()), IMG_ERR_UNSUPPORTED) << count;
+  }
 }
 
 TEST(SourceRectangles, GrowByTheMarginWithinTheBoundsAndPassOverNullArguments) {
