@@ -151,12 +151,11 @@ ZEB_API void IMGInitEffectData(EFFECT_DATA* run, CLR_COLORSPEC color, const Colo
 ///
 /// `IMG_ERR_UNSUPPORTED`, with nothing written, answers a destination whose pixels have another size, a source area
 /// that leaves the source image or, for a row worker that reads neighbours, `srcBounds`, and a record without the row
-/// worker that the run needs.
+/// worker that the run needs, on any processor count: an effect without an alpha form is refused when both images have
+/// alpha and the destination's alpha covers some of the rectangle.
 ///
 /// Kept for compatibility:
 /// - A source of another type than the prepared one gives `IMG_OK` and changes nothing. (A mask passes for grey.)
-/// - An effect without an alpha form fails when both images have alpha: with `IMG_ERR_UNSUPPORTED` on one band, with
-///   `IMG_ERR_FAILED` on several.
 /// - A paletted image's index bytes are processed as if they were grey levels; `IMGApply` is the way to its palette.
 ZEB_API int IMGDoImageEx(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress);
 
