@@ -56,7 +56,8 @@ std::optional<DUOTONEPROP> soundHeadOf(const std::byte* block) {
     if (head.handleCount[i] < DUO_MIN_HANDLES || head.firstPoint[i] != points) return std::nullopt;
     points += head.handleCount[i];
   }
-  if (head.size != offsetOfPoint(points) || head.inkCount > DUO_MAX_INKS) return std::nullopt;
+  // The ink count is not tested: above four it prints bare paper, as it does when a file holds it.
+  if (head.size != offsetOfPoint(points)) return std::nullopt;
   return head;
 }
 

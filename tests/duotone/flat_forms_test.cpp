@@ -116,6 +116,19 @@ TEST(PropertyForm, FromOlderWritersLeavesTheOverprints) {
   EXPECT_EQ(bytesAt(target->overprint, 176), bytesAt(newDuotone()->overprint, 176));
 }
 
+// An ink count above four prints bare paper, but a duotone that holds one comes back with it.
+TEST(PropertyForm, KeepsAnInkCountAboveFour) {
+  for (const int inkCount : {5, 255}) {
+    const DuotoneHandle target = newDuotone();
+    EXPECT_EQ(setFromProperty(*target, patched(kProperty, 2, {static_cast<uint8_t>(inkCount)})), 1);
+    EXPECT_EQ(target->inkCount, inkCount);
+    DUOTONEPROP* property = nullptr;
+    ASSERT_EQ(ConvertDUOTONEIUItoDUOTONEPROP(target.get(), &property, kContext), 1);
+    EXPECT_EQ(bytesAt(property, property->size), patched(kProperty, 2, {static_cast<uint8_t>(inkCount)}));
+    EXPECT_EQ(DeleteDuotoneProperty(property), 1);
+  }
+}
+
 TEST(PropertyForm, ThatDoesNotAddUpChangesNothing) {
   const DuotoneHandle target = newDuotone();
   const auto cutTo = [](int size) { return patched(firstOf(kProperty, size), 0, littleEndian(2, {size})); };
@@ -125,7 +138,6 @@ TEST(PropertyForm, ThatDoesNotAddUpChangesNothing) {
       cutTo(276),
       patched(cutTo(276), 187, {1}),
       patched(kProperty + Bytes(4), 0, littleEndian(2, {284})),
-      patched(kProperty, 2, {5}),
       patched(kProperty, 187, {255}),
       patched(kProperty, 236, littleEndian(2, {-1})),
       patched(kProperty, 240, littleEndian(2, {4})),
