@@ -42,8 +42,9 @@ using IMGWIREFRAMEPOINTPROC = int (*)(int x, int y, double* outX, double* outY, 
 /// bitmap. Points that leave the bitmap are drawn on its edge. `image`, `second` and `state` are only handed on.
 ///
 /// `rows` horizontal and `columns` vertical lines reach from side to side, all moved by `origin` (may be null). Fewer
-/// than 2 are one line, through the origin or else the middle; more than 1000 are thinned to ten a bitmap pixel. `step`
-/// is the distance between a line's points in bitmap pixels, at least 0.1.
+/// than 2 are one line, through the origin or else the middle; a count above both 1000 and ten a bitmap pixel of the
+/// side that the lines cross is cut to the larger of the two. `step` is the distance between a line's points in bitmap
+/// pixels, at least 0.1.
 ///
 /// Answers 1, or 0 when it cannot draw or is stopped, which leaves the bitmap white. It always ends with a reset.
 ZEB_API int IMGWireframePreview(HBITMAP bitmap, _RIMAGE* image, tagRECT* bounds, tagRECT* second, tagPOINT* origin,
