@@ -11,6 +11,7 @@
 #include "engine/destination_walk.h"
 #include "engine/plan.h"
 #include "engine/prepared.h"
+#include "engine/task_results.h"
 #include "engine/tile_reader.h"
 
 namespace zeb {
@@ -149,24 +150,6 @@ struct IMGBANDJOB {
   const IMGPROGRESS* progress;
   const RunPlan* plan;
 };
-
-int taskResultOf(int result) {
-  switch (result) {
-    case IMG_OK: return MT_DONE;
-    case IMG_CANCELLED: return MT_CANCELLED;
-    case IMG_ERR_MEMORY: return MT_OUT_OF_MEMORY;
-    default: return MT_FAILED;
-  }
-}
-
-int runResultOf(int taskResult) {
-  switch (taskResult) {
-    case MT_DONE: return IMG_OK;
-    case MT_CANCELLED: return IMG_CANCELLED;
-    case MT_OUT_OF_MEMORY: return IMG_ERR_MEMORY;
-    default: return IMG_ERR_FAILED;
-  }
-}
 
 int IMGBandTask(const MTTASKFNDATA* task) {
   const auto& job = *static_cast<const IMGBANDJOB*>(task->taskData);

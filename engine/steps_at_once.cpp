@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/task_results.h"
+
 namespace zeb {
 namespace {
 
@@ -24,7 +26,7 @@ int IMGStepTask(const MTTASKFNDATA* task) {
   const int result =
       guard<int>(IMG_ERR_MEMORY, [&] { return job.runner(from, to, job.progress ? &progress : nullptr, job.work); });
   if (result != IMG_OK) MTAbortTasks(task);
-  return result == IMG_OK ? MT_DONE : result == IMG_CANCELLED ? MT_CANCELLED : MT_OUT_OF_MEMORY;
+  return taskResultOf(result);
 }
 
 }  // namespace
@@ -35,14 +37,8 @@ int IMGRunStepsAtOnce(int first, int last, IMGPROGRESS* progress, StepRunner run
   if (tasks <= 1) return runner(first, last, progress, work);
 
   StepJob job{first, count, progress, runner, work};
-  const int result = MTRunTasks(tasks, IMGStepTask, &job, progress ? progress->callback : nullptr,
-                                progress ? progress->userData : 0, nullptr, 0);
-  switch (result) {
-    case MT_DONE: return IMG_OK;
-    case MT_CANCELLED: return IMG_CANCELLED;
-    case MT_OUT_OF_MEMORY: return IMG_ERR_MEMORY;
-    default: return IMG_ERR_FAILED;
-  }
+  return runResultOf(MTRunTasks(tasks, IMGStepTask, &job, progress ? progress->callback : nullptr,
+                                progress ? progress->userData : 0, nullptr, 0));
 }
 
 }  // namespace zeb
