@@ -7,15 +7,14 @@
 
 #include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
-#include <zebplatform/tasks.h>
 #include <zebplatform/tiles.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "platform/raster/image.h"
+#include "platform/raster/shares.h"
 
 namespace zeb {
 namespace {
@@ -86,26 +85,18 @@ void forEachPixel(size_t width, size_t rows, auto work) {
 }
 
 // Calls `work(first, count, state)` for the strips of the tile grid along `length` positions, on every processor. A
-// strip is a whole number of tiles across, so that no two threads write one tile. Each thread has a `state` of its own,
-// from `makeState()`.
+// strip is a whole number of tiles across, so that no two threads write one tile. Each share of strips has a `state`
+// of its own, from `makeState()`.
 template <class MakeState, class Work>
 void forEachStrip(int length, const MakeState& makeState, const Work& work) {
-  struct Job {
-    const MakeState& makeState;
-    const Work& work;
-    int length;
-    std::atomic<int> next{0};
-  } job{makeState, work, length};
-  const auto task = [](const MTTASKFNDATA* data) -> int {
-    Job& shared = *static_cast<Job*>(data->taskData);
-    auto state = shared.makeState();
-    for (int first; (first = shared.next++ * RIP_TILE_SIDE) < shared.length;) {
-      shared.work(first, std::min(RIP_TILE_SIDE, shared.length - first), state);
-    }
-    return MT_DONE;
-  };
   const int strips = (length + RIP_TILE_SIDE - 1) / RIP_TILE_SIDE;
-  require(MTRunTasks(std::min(strips, MTGetCPUCount()), +task, &job, nullptr, 0, nullptr, 0) == MT_DONE);
+  forEachShare(0, strips - 1, 1, [&](int firstStrip, int lastStrip) {
+    auto state = makeState();
+    for (int strip = firstStrip; strip <= lastStrip; ++strip) {
+      const int first = strip * RIP_TILE_SIDE;
+      work(first, std::min(RIP_TILE_SIDE, length - first), state);
+    }
+  });
 }
 
 template <class Sample>
