@@ -3,7 +3,7 @@
 // The kernel is a tent with a few taps that bend its middle into a bell. A tent is a box of a box, so its sum is a
 // second difference of running sums, and costs the same for any width; only the taps are weighed one by one. Along a
 // row the running sums come first and the difference is taken in a flat loop; down the columns the difference of the
-// rows is summed up twice from row to row. Both passes end in the same flat loop, which adds the taps and scales.
+// rows is summed up twice from row to row. Both passes end in weighing the taps, many samples at once, and scaling.
 
 #include "blur/gaussian.h"
 
@@ -11,9 +11,11 @@
 #include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
+#include "blur/gaussian_taps.h"
 #include "blur/premultiplied.h"
 #include "blur/tent.h"
 #include "engine/padded_rows.h"
@@ -22,70 +24,30 @@
 namespace zeb {
 namespace {
 
-constexpr int kGreatestLastTap = 12;
-
-template <int LastTap>
-struct Taps {
-  explicit Taps(const IMGGAUSSTABLE& table) {
-    const int side = table.tentRadius + 1;
-    for (int d = 0; d <= LastTap; ++d) {
-      const int tap = (d <= table.lastTap ? table.taps[d] : 0) + kRaise;
-      raised[d] = static_cast<uint16_t>(tap);
-      scaled[d] = static_cast<uint16_t>(tap * kScale);
-    }
-    reciprocal = (1u << 24) / (side * side + table.tapSum / 256) + 1;
-  }
-
-  // No tap of any radius reaches 1024, so that raised taps are positive and scaled ones still fit 16 bits.
-  static constexpr int kRaise = 1024, kScale = 16;
-
-  uint16_t raised[LastTap + 1];  // In 256ths, from the centre outward, plus the raise.
-  uint16_t scaled[LastTap + 1];  // The same times the scale.
-  uint32_t reciprocal;           // Of the total in whole weights, times 2^24.
-};
-
-template <int LastTap>
-using Lines = std::array<const uint8_t*, 2 * LastTap + 1>;
-
-// Adds the taps to the tent, `tentAt(i)` in whole weights, and scales the sum back to a sample. The taps' sum in 256ths
-// takes 22 bits, but is made with 16-bit arithmetic, which is twice as wide in a vector: once with every term in whole
-// weights and rounded down, and once exactly but wrapping around, which tells what the rounding has lost. The taps are
-// raised to be positive, which adds a whole multiple of the samples that is taken off again.
-template <int LastTap, class Tent>
-ZEB_HOT_LOOP void weigh(uint8_t* __restrict out, size_t count, Tent tentAt, const Lines<LastTap> lines,
-                        const Taps<LastTap> taps) {
-  constexpr int kRaise = Taps<LastTap>::kRaise, kScale = Taps<LastTap>::kScale;
-  for (size_t i = 0; i < count; ++i) {
-    uint16_t wrapped = 0, coarse = 0, samples = 0;
-#pragma GCC unroll 13
-    for (int d = 0; d <= LastTap; ++d) {
-      const uint16_t pair = d == 0 ? lines[LastTap][i] : lines[LastTap - d][i] + lines[LastTap + d][i];
-      wrapped += taps.raised[d] * pair;
-      coarse += uint32_t{taps.scaled[d]} * static_cast<uint16_t>(pair * (256 / kScale)) >> 16;
-      samples += pair;
-    }
-    const uint16_t lost = wrapped - static_cast<uint16_t>(coarse << 8);
-    const int32_t sum = static_cast<int32_t>(tentAt(i)) + coarse + (lost >> 8) - samples * (kRaise / 256);
-    out[i] = static_cast<uint8_t>(static_cast<uint32_t>(sum) * taps.reciprocal >> 24);
-  }
+// The tent's sum from running sums of running sums: one beyond each foot, less twice the peak.
+ZEB_HOT_LOOP void secondDifference(uint32_t* __restrict tent, const uint32_t* sums, size_t count, size_t foot) {
+  for (size_t i = 0; i < count; ++i) tent[i] = sums[i] - 2 * sums[i + foot] + sums[i + 2 * foot];
 }
 
-template <int LastTap = 1>
+TapWeights weightsOf(const IMGGAUSSTABLE& table) {
+  // No radius that is served has more taps; the bound keeps a table from elsewhere inside the lines.
+  TapWeights weights{.lastTap = std::clamp(table.lastTap, 0, kGreatestLastTap)};
+  for (int d = 0; d <= weights.lastTap; ++d) weights.taps[d] = static_cast<int16_t>(table.taps[d]);
+  const int side = table.tentRadius + 1;
+  weights.reciprocal = (1u << 24) / (side * side + table.tapSum / 256) + 1;
+  return weights;
+}
+
 int blurSeparably(const TileGroup& group, const IMGGAUSSTABLE& table, const IMGPROGRESS* progress) {
-  if constexpr (LastTap < kGreatestLastTap) {
-    if (table.lastTap > LastTap) return blurSeparably<LastTap + 1>(group, table, progress);
-  }
-  const Taps<LastTap> taps(table);
-  const int tent = table.tentRadius, planes = group.dst.pixelBytes;
+  const TapWeights weights = weightsOf(table);
+  const int tent = table.tentRadius, planes = group.dst.pixelBytes, last = weights.lastTap;
   const tagRECT& area = group.dst.rect;
   const size_t samples = group.dst.rowBytes(), foot = size_t(tent + 1) * planes, reach = size_t(tent) * planes;
   const PaddedRows source(group.src, area, tent);
+  std::array<const uint8_t*, 2 * kGreatestLastTap + 1> lines;
 
-  // Along a row: the padded row summed twice, after two pixels of zeros.
-  std::vector<uint32_t> rowSums(2 * planes + samples + 2 * reach);
-  const auto tentAcross = [sums = rowSums.data(), foot](size_t i) {
-    return sums[i] - 2 * sums[i + foot] + sums[i + 2 * foot];
-  };
+  // Along a row: the padded row summed twice, after two pixels of zeros, and the tent as its second difference.
+  std::vector<uint32_t> rowSums(2 * planes + samples + 2 * reach), tentAcross(samples);
   // The first pass is kept only for the rows that the second one is looking at.
   const int ringRows = 2 * tent + 3, lowest = area.bottom - tent - 2;
   const OwnedBlock ring(tagRECT::at(0, 0, area.width(), ringRows), planes);
@@ -93,9 +55,9 @@ int blurSeparably(const TileGroup& group, const IMGGAUSSTABLE& table, const IMGP
   const auto blurAcross = [&](int y) {
     const uint8_t* row = source[y];
     withPlanes(planes, [&]<int Planes>() { sumTwice<Planes>(&rowSums[2 * Planes], row - reach, samples + 2 * reach); });
-    Lines<LastTap> lines;
-    for (int d = -LastTap; d <= LastTap; ++d) lines[LastTap + d] = row + d * planes;
-    weigh<LastTap>(across(y), samples, tentAcross, lines, taps);
+    secondDifference(tentAcross.data(), rowSums.data(), samples, foot);
+    for (int d = -last; d <= last; ++d) lines[last + d] = row + d * planes;
+    weighTaps(across(y), samples, tentAcross.data(), lines.data(), weights);
   };
   for (int y = area.bottom - tent - 1; y <= area.bottom + tent; ++y) blurAcross(y);
 
@@ -115,10 +77,8 @@ int blurSeparably(const TileGroup& group, const IMGGAUSSTABLE& table, const IMGP
       blurAcross(y + tent);
       slideColumns(columns.data(), slopes.data(), samples, across(y - tent - 2), across(y - 1), across(y + tent));
     }
-    Lines<LastTap> lines;
-    for (int d = -LastTap; d <= LastTap; ++d) lines[LastTap + d] = across(y + d);
-    weigh<LastTap>(
-        out.data(), samples, [sums = columns.data()](size_t i) { return sums[i]; }, lines, taps);
+    for (int d = -last; d <= last; ++d) lines[last + d] = across(y + d);
+    weighTaps(out.data(), samples, columns.data(), lines.data(), weights);
   });
 }
 

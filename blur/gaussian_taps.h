@@ -1,0 +1,25 @@
+// The few taps that bend the table gaussian's tent into a bell, weighed along one line of samples.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zeb {
+
+/// The most taps on either side of the centre, beyond it.
+inline constexpr int kGreatestLastTap = 12;
+
+/// One pass's weights: the taps in 256ths, from the centre outward, and the reciprocal of the kernel's total weight
+/// in whole weights, times 2^24.
+struct TapWeights {
+  int lastTap;  ///< 1 to `kGreatestLastTap`.
+  int16_t taps[kGreatestLastTap + 1];
+  uint32_t reciprocal;
+};
+
+/// Finishes `count` samples of a pass: out[i] = (tent[i] + (r >> 8)) * reciprocal >> 24, in 32 bits without sign, where
+/// r = the sum over d = -lastTap..lastTap of taps[|d|] * lines[lastTap + d][i]. The tent is in whole weights.
+void weighTaps(uint8_t* out, size_t count, const uint32_t* tent, const uint8_t* const* lines,
+               const TapWeights& weights);
+
+}  // namespace zeb
