@@ -3,6 +3,7 @@
 #include <zebimg/effects/filters.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "arithmetic/median.h"
@@ -23,15 +24,40 @@ uint8_t meanOf(uint16_t sum) {
   return static_cast<uint8_t>(sum / Count);
 }
 
+// Smooth and soften weigh the window as a column kernel times a row kernel, both (1, Middle, 1), so each column's sum
+// is made once and shared by the three windows that hold it; smooth then adds the centre once more. The row is taken in
+// chunks, whose column sums fit on the stack.
+template <int Middle, class Rule>
+void mapSeparableSums(const Line& line, Rule rule) {
+  constexpr std::ptrdiff_t kChunk = 512;
+  const std::ptrdiff_t planes = line.planes, size = std::ssize(line.out);
+  const uint8_t* const below = line.window.row(-1);
+  const uint8_t* const centre = line.window.row(0);
+  const uint8_t* const above = line.window.row(1);
+  uint8_t* const out = line.out.data();
+  std::array<uint16_t, kChunk + 2 * 4> columns;
+
+  for (std::ptrdiff_t start = 0; start < size; start += kChunk) {
+    const std::ptrdiff_t count = std::min(kChunk, size - start), first = start - planes;
+    for (std::ptrdiff_t i = 0; i < count + 2 * planes; ++i) {
+      columns[i] = static_cast<uint16_t>(below[first + i] + Middle * centre[first + i] + above[first + i]);
+    }
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+      const auto sum = static_cast<uint16_t>(columns[i] + Middle * columns[i + planes] + columns[i + 2 * planes]);
+      out[start + i] = rule(sum, centre[start + i]);
+    }
+  }
+}
+
 ZEB_HOT_LOOP void IMGCnvSmoothLine(const Line& line, const CNVPARAMS& params) {
-  mapWindows(line, [level = params.level](const Nine& w) {
-    return w.centre + percentOf(meanOf<10>(w.sum() + w.centre) - w.centre, level);
+  mapSeparableSums<1>(line, [level = params.level](uint16_t sum, uint8_t centre) {
+    return static_cast<uint8_t>(centre + percentOf(meanOf<10>(sum + centre) - centre, level));
   });
 }
 
 ZEB_HOT_LOOP void IMGCnvSoftenLine(const Line& line, const CNVPARAMS& params) {
-  mapWindows(line, [level = params.level](const Nine& w) {
-    return w.centre + percentOf(meanOf<16>(w.sumOfCorners() + 2 * w.sumOfSides() + 4 * w.centre) - w.centre, level);
+  mapSeparableSums<2>(line, [level = params.level](uint16_t sum, uint8_t centre) {
+    return static_cast<uint8_t>(centre + percentOf(meanOf<16>(sum) - centre, level));
   });
 }
 
