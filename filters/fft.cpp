@@ -18,9 +18,14 @@ using Points = FourierTransform::Points;
 Complex operator*(const Complex& a, const Complex& b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
 
 void butterfly(Points& even, Points& odd, const Complex twiddle) {
-  const Points turned{twiddle.re * odd.re - twiddle.im * odd.im, twiddle.re * odd.im + twiddle.im * odd.re};
-  odd = {even.re - turned.re, even.im - turned.im};
-  even = {even.re + turned.re, even.im + turned.im};
+  for (int v = 0; v < Points::kVectors; ++v) {
+    const Points::Lanes re = twiddle.re * odd.re[v] - twiddle.im * odd.im[v];
+    const Points::Lanes im = twiddle.re * odd.im[v] + twiddle.im * odd.re[v];
+    odd.re[v] = even.re[v] - re;
+    odd.im[v] = even.im[v] - im;
+    even.re[v] += re;
+    even.im[v] += im;
+  }
 }
 
 // Depth first, so that the short stages run on points that are still in the nearest cache: once a stretch of points
@@ -50,15 +55,13 @@ FourierTransform::FourierTransform(int length, Direction direction)
 void FourierTransform::IMGFFT1D(const ComplexLines& lines) {
   for (int i = 0; i < std::ssize(batch_); ++i) {
     Points& lanes = batch_[bitReversed_[i]];
-    for (int line = 0; line < lines.count; ++line) {
-      lanes.re[line] = lines.at(line, i).re;
-      lanes.im[line] = lines.at(line, i).im;
-    }
+    for (int line = 0; line < lines.count; ++line) lanes.set(line, lines.at(line, i));
   }
   joinHalves(batch_, twiddles_.data());
   for (int i = 0; i < std::ssize(batch_); ++i) {
     for (int line = 0; line < lines.count; ++line) {
-      lines.at(line, i) = {batch_[i].re[line] * scale_, batch_[i].im[line] * scale_};
+      const Complex value = batch_[i].at(line);
+      lines.at(line, i) = {value.re * scale_, value.im * scale_};
     }
   }
 }

@@ -37,12 +37,21 @@ class FourierTransform {
   /// Transforms up to `kBatch` lines in place.
   void IMGFFT1D(const ComplexLines& lines);
 
-  /// The same point of each line of a batch.
+  /// The same point of each line of a batch, in vectors as wide as the common vector unit. Wider vectors than the
+  /// processor has are compiled to slow code.
   struct alignas(64) Points {
-    using Lanes = float __attribute__((vector_size(kBatch * sizeof(float))));
+    static constexpr int kWidth = 8;
+    static constexpr int kVectors = kBatch / kWidth;
+    using Lanes = float __attribute__((vector_size(kWidth * sizeof(float))));
 
-    Lanes re;
-    Lanes im;
+    Complex at(int line) const { return {re[line / kWidth][line % kWidth], im[line / kWidth][line % kWidth]}; }
+    void set(int line, Complex value) {
+      re[line / kWidth][line % kWidth] = value.re;
+      im[line / kWidth][line % kWidth] = value.im;
+    }
+
+    Lanes re[kVectors];
+    Lanes im[kVectors];
   };
 
  private:
