@@ -2,8 +2,7 @@
 // into samples, and the blend of those with the source.
 //
 // The weights are the caller's and may be of any size, so the sums are taken in the narrowest integer that is sure to
-// hold them. Narrow sums are divided in floating point, which vectorises and is exact: the quotient of integers that
-// fit the mantissa is never rounded across a whole number.
+// hold them. Narrow sums are divided in floating point, which vectorises and is exact (see `Scaling`).
 
 #include "filters/convolution.h"
 
@@ -103,19 +102,53 @@ Number quotient(Number dividend, Number divisor, bool roundsDown = false) {
 }
 
 // Turns a sum into a sample. A power of two divides like a shift, rounding down; other divisors round toward zero.
+//
+// In floating point the sum is multiplied by the divisor's reciprocal, which costs a fraction of a division. Unless it
+// is exact, the reciprocal is taken a step further from 0 than the true one, so that the product of a multiple of the
+// divisor is no less than its whole quotient. Nor does any product reach the next whole number: it exceeds the true
+// quotient by a few parts in 2^23 of it, and the true quotient falls short of that number by at least the divisor's
+// reciprocal, which is larger while the sum's magnitude stays below 2^21 (in single precision) or 2^50 (in double). The
+// sums that take these types are narrower than that.
+//
+// Single precision holds 16-bit sums, whose quotients are finished in 32-bit integers. An offset so large that the
+// result is full or empty whatever the quotient is cut down to one that is still that large.
 template <class Sample, class Number>
 class Scaling {
+  using Whole = std::conditional_t<std::is_same_v<Number, float>, int32_t, Number>;
+  static constexpr int64_t kLargestOffset = 1 << 20;
+
  public:
   Scaling(int64_t divisor, int64_t offset)
       : divisor_(static_cast<Number>(divisor)),
-        offset_(static_cast<Number>(offset * kByteStep<Sample>)),
-        roundsDown_(std::has_single_bit(static_cast<uint64_t>(divisor))) {}
+        offset_(wholeOffset(offset * kByteStep<Sample>)),
+        roundsDown_(std::has_single_bit(static_cast<uint64_t>(divisor))) {
+    if constexpr (std::is_floating_point_v<Number>) {
+      reciprocal_ = 1 / divisor_;
+      if (!roundsDown_) reciprocal_ = std::nextafter(reciprocal_, 2 * reciprocal_);
+    }
+  }
 
   bool onlyClamps() const { return divisor_ == 1 && offset_ == 0; }
-  Sample operator()(Number sum) const { return saturate<Sample>(quotient(sum, divisor_, roundsDown_) + offset_); }
+  Sample operator()(Number sum) const { return saturate<Sample>(quotientOf(sum) + offset_); }
 
  private:
-  Number divisor_, offset_;
+  static Whole wholeOffset(int64_t offset) {
+    if constexpr (std::is_same_v<Whole, int32_t>) offset = std::clamp(offset, -kLargestOffset, kLargestOffset);
+    return static_cast<Whole>(offset);
+  }
+
+  Whole quotientOf(Number sum) const {
+    if constexpr (std::is_floating_point_v<Number>) {
+      const Number result = sum * reciprocal_;
+      return static_cast<Whole>(roundsDown_ ? std::floor(result) : std::trunc(result));
+    } else {
+      return quotient(sum, divisor_, roundsDown_);
+    }
+  }
+
+  Number divisor_;
+  Whole offset_;
+  Number reciprocal_{};
   bool roundsDown_;
 };
 

@@ -163,6 +163,24 @@ TEST(UserKernel, IsExactForAnyWeightsWithAndWithoutAlpha) {
   }
 }
 
+// Every sum that 16 bits hold comes from 127 times a sample plus its right neighbour. Offsets bring each stretch of
+// quotients into view in turn.
+TEST(UserKernel, DividesEverySixteenBitSumExactly) {
+  const Picture pairs = computed(R_IMG_GRAY, 512, 256, [](int x, int y, int) { return x % 2 ? x / 2 : y; });
+  for (const int divisor : {3, 94, 127, 255}) {
+    for (int offset = 0; offset > -(127 * 255 + 255) / divisor - 256; offset -= 256) {
+      SCOPED_TRACE(testing::Message() << divisor << " " << offset);
+      Weights weights = inner({0, 0, 0, 0, 127, 0, 0, 1, 0});
+      const Picture expected = computedLike(pairs, [&](int x, int y, int) {
+        const int sum = 127 * pairs.at(x, y) + pairs.clamped(x + 1, y);
+        return std::clamp(sum / divisor + offset, 0, 255);
+      });
+      EXPECT_TRUE(
+          samePixels(applied(IMGKrnUserDefinedPrep(R_IMG_GRAY, weights.data(), divisor, offset, 0), pairs), expected));
+    }
+  }
+}
+
 // Hosts link against these exact signatures.
 static_assert(std::is_same_v<decltype(&IMGKrnUserDefinedPrep), IMGMAPPARAMS* (*)(unsigned, int*, int, int, int)>);
 static_assert(
