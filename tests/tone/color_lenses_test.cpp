@@ -167,6 +167,19 @@ TEST(ChannelMixer, GivesTheDoubleRuleForEveryColor) {
   }
 }
 
+TEST(ChannelMixer, GivesTheDoubleRuleForEveryConstantWithinThreeTimesFullScale) {
+  // A constant's share of full scale comes out of double precision a hair below or above its whole hundredths, and
+  // which of the two decides where a whole weighted sum lands. Greys under round weights make those sums whole.
+  const Picture in = manyColors(R_IMG_RGB);
+  for (int constant = -300; constant <= 300; constant += kSweepsOnce ? 7 : 1) {
+    const auto k = static_cast<int16_t>(constant);
+    const ChannelMixerParams p{.cmyk = 0, .mix = {80, 10, 10, k, 20, 70, 10, k, 10, 20, 70, k}};
+    const Picture expected = mapped(in, [&](const Samples& pixel) { return slowMix(pixel, p); });
+    EXPECT_TRUE(samePixels(applied(IMG_EFFECT_CHANNEL_MIXER, const_cast<ChannelMixerParams*>(&p), in), expected))
+        << "constant " << constant;
+  }
+}
+
 using Triple = std::array<double, 3>;
 using Rows = std::array<Triple, 3>;
 
