@@ -30,9 +30,15 @@ struct Point {
   constexpr double squaredLength() const { return x * x + y * y; }
   /// Turned anticlockwise about the origin.
   constexpr Point turned(double sine, double cosine) const { return {x * cosine - y * sine, x * sine + y * cosine}; }
-  /// Rounded to single precision. It goes through memory because GCC 12 drops a pair of such roundings otherwise.
+  /// Rounded to single precision. The empty statement hides the rounded values from the optimiser, which drops a pair
+  /// of such roundings otherwise (GCC 12); it costs less than a trip through memory.
   Point narrowed() const {
-    const volatile float singleX = static_cast<float>(x), singleY = static_cast<float>(y);
+    float singleX = static_cast<float>(x), singleY = static_cast<float>(y);
+#if defined(__x86_64__)
+    asm("" : "+x"(singleX), "+x"(singleY));
+#else
+    asm("" : "+r"(singleX), "+r"(singleY));
+#endif
     return {singleX, singleY};
   }
   bool isFinite() const { return std::isfinite(x) && std::isfinite(y); }
