@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <type_traits>
 
 namespace zeb {
 namespace {
@@ -26,6 +27,7 @@ class Curve {
   Curve() {
     for (int i = 0; i < 256; ++i) {
       light_[i] = decode(i / 255.0);
+      nearLight_[i] = static_cast<float>(light_[i]);
       steps_[i] = decode((i + 0.5) / 255.0);
     }
     for (int cell = 0; cell <= kCells; ++cell) {
@@ -33,7 +35,11 @@ class Curve {
     }
   }
 
-  double light(uint8_t sample) const { return light_[sample]; }
+  template <class Real = double>
+  Real light(uint8_t sample) const {
+    if constexpr (std::is_same_v<Real, float>) return nearLight_[sample];
+    return light_[sample];
+  }
 
   // Written without branches, so that a loop of these vectorises.
   uint8_t sample(double light) const {
@@ -49,6 +55,7 @@ class Curve {
   static double decode(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
 
   std::array<double, 256> light_{};
+  std::array<float, 256> nearLight_{};
   std::array<double, 256> steps_{};
   std::array<int32_t, kCells + 1> stepsBelow_{};
 };
@@ -117,23 +124,26 @@ namespace {
 
 // ---- Lab ------------------------------------------------------------------------------------------------------------
 
-// The light of a colour as the three values from which L*, a* and b* are compressed.
+// The light of a colour as the three values from which L*, a* and b* are compressed, in double precision or, close to
+// that, in single.
+template <class Real = double>
 struct Tristimulus {
   Tristimulus(const Curve& curve, Rgb c) {
-    const double r = curve.light(c.red), g = curve.light(c.green), b = curve.light(c.blue);
-    x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / kWhiteX;
-    y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
-    z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / kWhiteZ;
+    const Real r = curve.light<Real>(c.red), g = curve.light<Real>(c.green), b = curve.light<Real>(c.blue);
+    x = (Real(0.4124564) * r + Real(0.3575761) * g + Real(0.1804375) * b) / Real(kWhiteX);
+    y = Real(0.2126729) * r + Real(0.7151522) * g + Real(0.0721750) * b;
+    z = (Real(0.0193339) * r + Real(0.1191920) * g + Real(0.9503041) * b) / Real(kWhiteZ);
   }
 
-  double x, y, z;
+  Real x, y, z;
 };
 
+template <class Real = double>
 struct LabValues {
-  LabValues(double fx, double fy, double fz)
-      : lightness((116 * fy - 16) * 2.55), a(500 * (fx - fy) + 128), b(200 * (fy - fz) + 128) {}
+  LabValues(Real fx, Real fy, Real fz)
+      : lightness((116 * fy - 16) * Real(2.55)), a(500 * (fx - fy) + 128), b(200 * (fy - fz) + 128) {}
 
-  double lightness, a, b;
+  Real lightness, a, b;
 };
 
 int stored(double v) { return static_cast<int>(std::clamp(v, 0.0, 255.0) * kLabFraction + 0.5); }
@@ -176,45 +186,45 @@ struct LabParts {
   std::array<double, 256> fy, fxLessFy, fyLessFz;
 };
 
-// Rows of RGB pixels take a cube root that is only close to the one above, but much faster, and it decides the bytes
-// wherever they are sure: where each value lies farther than this from the nearest point at which its rounding
-// changes. Both roots err by less than 1e-12, which moves a value by less than 1e-9. The few others are computed as
-// single colours are.
-constexpr double kSureDistance = 1e-7;
+// Rows of RGB pixels are converted in single precision, which decides the bytes wherever they are sure: where each
+// value lies farther than this from the nearest point at which its rounding changes. Over all colours, single
+// precision comes within 2e-4 of the values that single colours are given, a tenth of this distance. The few others
+// are computed as single colours are.
+constexpr float kSureDistance = 2e-3f;
 
 // An inverse cube root from a guess that takes a third of the exponent, then Newton's steps, each of which doubles the
 // correct digits, without a division. For t from 0 to a little above 1.
-double nearCubeRoot(double t) {
-  const auto guess = std::bit_cast<float>(0x54A2FA8Cu - std::bit_cast<uint32_t>(static_cast<float>(t)) / 3);
-  double inverse = guess;
-  for (int step = 0; step < 4; ++step) inverse *= (4 - t * inverse * inverse * inverse) * (1.0 / 3);
+float nearCubeRoot(float t) {
+  float inverse = std::bit_cast<float>(0x54A2FA8Cu - std::bit_cast<uint32_t>(t) / 3);
+  for (int step = 0; step < 3; ++step) inverse *= (4 - t * inverse * inverse * inverse) * (1.0f / 3);
   return t * inverse * inverse;
 }
 
-double nearLabCompress(double t) {
-  const double linear = t * (1 / (3 * kLabKnee * kLabKnee)) + 4.0 / 29.0;
-  return t > kLabKnee * kLabKnee * kLabKnee ? nearCubeRoot(t) : linear;
+float nearLabCompress(float t) {
+  constexpr auto kKnee = static_cast<float>(kLabKnee * kLabKnee * kLabKnee);
+  const float linear = t * static_cast<float>(1 / (3 * kLabKnee * kLabKnee)) + static_cast<float>(4.0 / 29.0);
+  return t > kKnee ? nearCubeRoot(t) : linear;
 }
 
 constexpr int kStretch = 256;
 
 ZEB_HOT_LOOP void labStretchFromRgb(const Curve& curve, const Rgb* colors, LabPixel* out, int count) {
-  double t[3 * kStretch], f[3 * kStretch], v[3 * kStretch];
+  float t[3 * kStretch], f[3 * kStretch], v[3 * kStretch];
   uint8_t bytes[3 * kStretch], isUnsure[3 * kStretch];
   for (int i = 0; i < count; ++i) {
-    const Tristimulus light(curve, colors[i]);
+    const Tristimulus<float> light(curve, colors[i]);
     t[i] = light.x, t[count + i] = light.y, t[2 * count + i] = light.z;
   }
   for (int i = 0; i < 3 * count; ++i) f[i] = nearLabCompress(t[i]);
   for (int i = 0; i < count; ++i) {
-    const LabValues lab(f[i], f[count + i], f[2 * count + i]);
+    const LabValues<float> lab(f[i], f[count + i], f[2 * count + i]);
     v[i] = lab.lightness, v[count + i] = lab.a, v[2 * count + i] = lab.b;
   }
   for (int i = 0; i < 3 * count; ++i) {
     // What `stored` and then the Lab pixel's rounding come to.
-    const double low = v[i] < 0 ? 0 : v[i], levels = (low > 255 ? 255 : low) + 128.5 / kLabFraction;
+    const float low = v[i] < 0 ? 0 : v[i], levels = (low > 255 ? 255 : low) + static_cast<float>(128.5 / kLabFraction);
     const auto whole = static_cast<int>(levels);
-    const double fraction = levels - whole;
+    const float fraction = levels - static_cast<float>(whole);
     bytes[i] = static_cast<uint8_t>(whole);
     isUnsure[i] = (fraction <= kSureDistance) | (fraction >= 1 - kSureDistance);
   }
@@ -240,8 +250,8 @@ ZEB_HOT_LOOP void rgbStretchFromLab(const Curve& curve, const LabParts& parts, c
 }  // namespace
 
 Components labFromRgb(Rgb c) {
-  const Tristimulus light(srgb(), c);
-  const LabValues lab(labCompress(light.x), labCompress(light.y), labCompress(light.z));
+  const Tristimulus<> light(srgb(), c);
+  const LabValues<> lab(labCompress(light.x), labCompress(light.y), labCompress(light.z));
   return components(stored(lab.lightness), stored(lab.a), stored(lab.b));
 }
 
