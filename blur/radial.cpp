@@ -40,8 +40,10 @@ IMGMAPPARAMS* IMGRadialBlurPrep(unsigned imageType, int mode, int amount, int ce
     effect.effectWords[RadialBlur::kCentreX] = centreX;
     effect.effectWords[RadialBlur::kCentreY] = centreY;
     effect.effectWords[RadialBlur::kFast] = fast;
-    // Both workers keep their state per call, and a pixel's bytes do not depend on where its band lies.
+    // Both workers keep their state per call, and a pixel's bytes do not depend on where its band lies or how its
+    // tile is cut. The outer pixels take the most samples, so the bands cost unequally and are cut small.
     effect.traits.split = Split::kBands;
+    effect.traits.cutsWithinTiles = true;
     effect.rowProc = IMGRadialBlurRows;
     effect.imageAlphaProc = IMGRadialBlurImageAlpha;
     effect.srcRectProc = IMGRadialBlurSourceRect;

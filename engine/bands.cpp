@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "engine/destination_walk.h"
 #include "engine/plan.h"
@@ -23,11 +26,14 @@ tagRECT blockFor(const tagRECT& wanted, const EFFECT_DATA& run, IMGMAPPARAMS& ef
   return RIPIntersectRRect(block, RIPGetImageRect(run.srcImage));
 }
 
-// One band's own copy of the prepared record, and its access to the source.
+}  // namespace
+
+// A thread's own copy of the prepared record for the pieces of a run that it takes in turn, and its access to the
+// source.
 class BandCopy final : public IMGMAPPARAMS {
  public:
-  BandCopy(const IMGMAPPARAMS& effect, const RunPlan& runPlan, _RIMAGE* source)
-      : IMGMAPPARAMS(effect), plan(runPlan), source_(source), reader_(source) {}
+  BandCopy(IMGMAPPARAMS& effect, const RunPlan& runPlan, _RIMAGE* source)
+      : IMGMAPPARAMS(effect), plan(runPlan), shared(effect), source_(source), reader_(source) {}
   ~BandCopy() override {
     std::free(srcBlock);
     std::free(srcAlphaBlock);
@@ -57,6 +63,8 @@ class BandCopy final : public IMGMAPPARAMS {
   }
 
   const RunPlan& plan;
+  /// The record that the copy was made from.
+  IMGMAPPARAMS& shared;
 
  private:
   static Block scratch(uint8_t*& buffer, int32_t& capacity, const tagRECT& rect, int pixelBytes) {
@@ -75,6 +83,8 @@ class BandCopy final : public IMGMAPPARAMS {
   _RIMAGE* source_;
   TileReader reader_;
 };
+
+namespace {
 
 // Computes one group, given in source coordinates. `dstAlpha` may be null.
 int IMGDoTile(const Block& dst, const Block& dstAlpha, const EFFECT_DATA& band, BandCopy& effect,
@@ -98,8 +108,7 @@ int IMGDoTile(const Block& dst, const Block& dstAlpha, const EFFECT_DATA& band, 
                              srcAlpha.stride, &group, progress, &effect);
 }
 
-int doBand(const EFFECT_DATA& band, const RunPlan& plan, IMGMAPPARAMS& effect, bool withAlpha, IMGPROGRESS* progress) {
-  BandCopy copy(effect, plan, band.srcImage);
+int doBand(const EFFECT_DATA& band, BandCopy& copy, bool withAlpha, IMGPROGRESS* progress) {
   return walkDestination(band, withAlpha, progress, [&](const Block& color, const Block& alpha) {
     return IMGDoTile(color, alpha, band, copy, progress);
   });
@@ -117,16 +126,15 @@ int recolorTile(RIPTILE& tile, CLR_COLORSPEC color, const EFFECT_DATA& band, Ban
 
 }  // namespace
 
-int IMGDoBandTiles(const EFFECT_DATA& band, const RunPlan& plan, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
-  return doBand(band, plan, effect, false, progress);
+int IMGDoBandTiles(const EFFECT_DATA& band, BandCopy& copy, IMGPROGRESS* progress) {
+  return doBand(band, copy, false, progress);
 }
 
-int IMGDoBandTilesAlpha(const EFFECT_DATA& band, const RunPlan& plan, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
-  return doBand(band, plan, effect, true, progress);
+int IMGDoBandTilesAlpha(const EFFECT_DATA& band, BandCopy& copy, IMGPROGRESS* progress) {
+  return doBand(band, copy, true, progress);
 }
 
-int IMGDoBandTilesInPlace(const EFFECT_DATA& band, const RunPlan& plan, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
-  BandCopy copy(effect, plan, band.srcImage);
+int IMGDoBandTilesInPlace(const EFFECT_DATA& band, BandCopy& copy, IMGPROGRESS* progress) {
   TileWalk walk(band.dstImage, band.dstRect, RIP_WALK_WRITE_OR_COLOR);
   return forEachGroup(walk, progress, [&](const Block& group) {
     CLR_COLORSPEC color;
@@ -135,47 +143,112 @@ int IMGDoBandTilesInPlace(const EFFECT_DATA& band, const RunPlan& plan, IMGMAPPA
   });
 }
 
-int runWholeImage(const EFFECT_DATA& band, const RunPlan& plan, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
+int runWholeImage(const EFFECT_DATA& band, BandCopy& copy, IMGPROGRESS* progress) {
   EFFECT_DATA own = band;
-  if (plan.bands <= 1) return plan.imageProc(&own, &effect, progress);
-  BandCopy copy(effect, plan, band.srcImage);
-  return plan.imageProc(&own, &copy, progress);
+  return copy.plan.imageProc(&own, copy.plan.bands <= 1 ? &copy.shared : &copy, progress);
 }
 
 namespace {
 
+tagRECT bandOf(int index, const RunPlan& plan, const EFFECT_DATA& run) {
+  tagRECT band;
+  RIPGetBand(index, plan.bands / (plan.cuts * plan.strips), plan.maxBands, plan.bandHint, band, run.dstRect,
+             run.dstImage);
+  return band;
+}
+
+// The copies of the record that the threads of a split run have made. A piece takes one that no other is using, and
+// gives it back when it is done, so that the scratch blocks grow once for each thread rather than once for each piece.
+class BandCopies {
+ public:
+  BandCopies(IMGMAPPARAMS& effect, const RunPlan& plan, _RIMAGE* source)
+      : effect_(effect), plan_(plan), source_(source) {}
+
+  std::unique_ptr<BandCopy> take() {
+    const std::lock_guard lock(mutex_);
+    if (idle_.empty()) return std::make_unique<BandCopy>(effect_, plan_, source_);
+    std::unique_ptr<BandCopy> copy = std::move(idle_.back());
+    idle_.pop_back();
+    return copy;
+  }
+
+  void giveBack(std::unique_ptr<BandCopy> copy) {
+    const std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(copy));
+  }
+
+ private:
+  IMGMAPPARAMS& effect_;
+  const RunPlan& plan_;
+  _RIMAGE* source_;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<BandCopy>> idle_;
+};
+
 struct IMGBANDJOB {
-  IMGMAPPARAMS* params;
-  const EFFECT_DATA* run;
+  BandCopies& copies;
+  const EFFECT_DATA& run;
   const IMGPROGRESS* progress;
-  const RunPlan* plan;
+  const RunPlan& plan;
 };
 
 int IMGBandTask(const MTTASKFNDATA* task) {
   const auto& job = *static_cast<const IMGBANDJOB*>(task->taskData);
-  const EFFECT_DATA& run = *job.run;
+  const EFFECT_DATA& run = job.run;
   MTRandomState() = task->taskIndex + 1;
 
   EFFECT_DATA band = run;
-  const RunPlan& plan = *job.plan;
-  RIPGetBand(task->taskIndex, task->taskCount, plan.maxBands, plan.bandHint, band.dstRect, run.dstRect, run.dstImage);
+  band.dstRect = pieceOf(task->taskIndex, job.plan, run);
+  if (RIPIsRRectEmpty(band.dstRect)) return MT_DONE;
   band.srcRect =
       RIPOffsetRRect(band.dstRect, run.srcRect.left - run.dstRect.left, run.srcRect.bottom - run.dstRect.bottom);
 
   IMGPROGRESS progress{task->progressCallback, task->progressUserData, job.progress ? job.progress->ticks : 0};
-  const int result = guard<int>(
-      IMG_ERR_MEMORY, [&] { return plan.runner(band, plan, *job.params, job.progress ? &progress : nullptr); });
+  const int result = guard<int>(IMG_ERR_MEMORY, [&] {
+    std::unique_ptr<BandCopy> copy = job.copies.take();
+    const int answer = job.plan.runner(band, *copy, job.progress ? &progress : nullptr);
+    job.copies.giveBack(std::move(copy));
+    return answer;
+  });
   if (result != IMG_OK) MTAbortTasks(task);
   return taskResultOf(result);
 }
 
 }  // namespace
 
+int tilesAcrossBand(const RunPlan& plan, const EFFECT_DATA& run, int cuts) {
+  int hint = 0;
+  return RIPGetMaxBands(&hint, cuts, bandOf(0, plan, run), run.dstImage);
+}
+
+tagRECT pieceOf(int index, const RunPlan& plan, const EFFECT_DATA& run) {
+  const int strip = index % plan.strips, cut = index / plan.strips % plan.cuts;
+  const tagRECT band = bandOf(index / plan.strips / plan.cuts, plan, run);
+  tagRECT piece = band;
+  if (plan.cuts > 1) {
+    // A band that holds fewer tiles than the first in that direction leaves its last pieces empty.
+    int hint = 0;
+    const int most = RIPGetMaxBands(&hint, plan.cuts, band, run.dstImage);
+    RIPGetBand(cut, plan.cuts, most, hint, piece, band, run.dstImage);
+  }
+  if (plan.strips > 1 && !RIPIsRRectEmpty(piece)) {
+    const int64_t rows = piece.height();
+    const int bottom = piece.bottom;
+    piece.bottom = static_cast<int>(bottom + rows * strip / plan.strips);
+    piece.top = static_cast<int>(bottom + rows * (strip + 1) / plan.strips - 1);
+  }
+  return piece;
+}
+
 tagRECT sourceReadByBands(const EFFECT_DATA& run, IMGMAPPARAMS& effect) { return blockFor(run.srcRect, run, effect); }
 
 int runPlanned(const EFFECT_DATA& run, const RunPlan& plan, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
-  if (plan.bands <= 1) return plan.runner(run, plan, effect, progress);
-  IMGBANDJOB job{&effect, &run, progress, &plan};
+  if (plan.bands <= 1) {
+    BandCopy copy(effect, plan, run.srcImage);
+    return plan.runner(run, copy, progress);
+  }
+  BandCopies copies(effect, plan, run.srcImage);
+  IMGBANDJOB job{copies, run, progress, plan};
   return runResultOf(MTRunTasks(plan.bands, IMGBandTask, &job, progress ? progress->callback : nullptr,
                                 progress ? progress->userData : 0, nullptr, 0));
 }

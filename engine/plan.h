@@ -7,11 +7,10 @@
 
 namespace zeb {
 
-struct RunPlan;
+class BandCopy;
 
-/// Does one band of a run, or the whole of a run that is not split. `effect` is the band's own copy of the record
-/// when the run is split.
-using BandRunner = int (*)(const EFFECT_DATA& band, const RunPlan& plan, IMGMAPPARAMS& effect, IMGPROGRESS* progress);
+/// Does one piece of a run, or the whole of a run that is not split, with the copy of the record that the thread holds.
+using BandRunner = int (*)(const EFFECT_DATA& band, BandCopy& copy, IMGPROGRESS* progress);
 
 struct RunPlan {
   /// Set when the run ends here, with this answer and nothing written.
@@ -24,8 +23,12 @@ struct RunPlan {
   BandRunner runner = nullptr;
   /// Whether each group takes the row worker with alpha whenever the source has alpha.
   bool alphaFromSource = false;
+  /// How many pieces the run is cut into: `bands / (cuts * strips)` bands, each cut across into `cuts` pieces on the
+  /// tile grid, and each of those into `strips` runs of rows.
   int bands = 1;
-  /// What the raster library advised for the split, to be handed back to it for each band.
+  int cuts = 1;
+  int strips = 1;
+  /// What the raster library advised for the split into bands, to be handed back to it for each band.
   int maxBands = 0;
   int bandHint = 0;
 };

@@ -56,6 +56,9 @@ struct EffectTraits {
   bool copiesSourceItself = false;
   /// Left unset, row workers run in bands and a whole-image function runs once.
   std::optional<Split> split;
+  /// Its bytes do not depend on the split even where a band cuts across tiles, so that a picture of a few tiles can be
+  /// shared out among the processors in runs of rows. Without this, bands are cut on the tile grid alone.
+  bool cutsWithinTiles = false;
   /// The row worker with alpha serves whenever the source has alpha, also where the destination has none.
   bool alphaFromSource = false;
   AcceleratedRoute accelerated = nullptr;

@@ -50,11 +50,32 @@ bool hasItsWorker(const EFFECT_DATA& run, const IMGMAPPARAMS& effect, const RunP
 
 RunPlan answering(int code) { return {.answer = code}; }
 
+// Parts of a picture cost very unequally in some effects, such as a radial blur, whose outer pixels take more samples
+// than those near its centre, or a filter on a page of text. One band for each processor would leave most of them idle
+// while the costliest band ends, so a run whose bytes do not depend on the split is cut into several pieces for each
+// processor, and each thread takes the next piece as soon as it has done one. The pieces are cut on the tile grid, and
+// where that has too few tiles, into runs of rows within the tiles if the effect allows it.
+constexpr int kPiecesPerProcessor = 8;
+constexpr int kFewestRowsInStrip = 16;
+
 void planBands(RunPlan& plan, const EFFECT_DATA& run, const EffectTraits& traits) {
   if (traits.split != Split::kBands || RIPIsRRectEmpty(run.dstRect)) return;
   const int cpuCount = MTGetCPUCount();
   plan.maxBands = RIPGetMaxBands(&plan.bandHint, cpuCount, run.dstRect, run.dstImage);
   plan.bands = std::max(1, std::min(cpuCount, plan.maxBands));
+  // Add noise and scatter draw one sequence of chance for each band, so their bands stay as they are.
+  if (traits.dependsOnSplit || plan.bands == 1) return;
+
+  const int pieces = kPiecesPerProcessor * cpuCount;
+  plan.bands = std::min(pieces, plan.maxBands);
+  const int cuts = (pieces + plan.bands - 1) / plan.bands;
+  plan.cuts = std::min(cuts, tilesAcrossBand(plan, run, cuts));
+  plan.bands *= plan.cuts;
+
+  if (!traits.cutsWithinTiles) return;
+  const int strips = (pieces + plan.bands - 1) / plan.bands;
+  plan.strips = std::clamp(pieceOf(0, plan, run).height() / kFewestRowsInStrip, 1, strips);
+  plan.bands *= plan.strips;
 }
 
 // Refuses what cannot be done, brings the rectangles into the form that the workers rely on, and settles the route,

@@ -24,19 +24,31 @@ constexpr uint32_t kStepsPerTask = 1024;
 class Run {
  public:
   Run(int taskCount, MTTASKFN function, void* taskData, MTPROGRESSPROC callback, uint64_t userData)
-      : taskCount_(taskCount), function_(function), taskData_(taskData), callback_(callback), userData_(userData) {}
+      : taskCount_(taskCount),
+        helperLimit_(std::min(taskCount, MTGetCPUCount()) - 1),
+        function_(function),
+        taskData_(taskData),
+        callback_(callback),
+        userData_(userData) {}
 
-  int taskCount() const { return taskCount_; }
+  // How many pool threads may work for the run at once, beside its caller.
+  int helperLimit() const { return helperLimit_; }
 
-  // The pool calls these two under its lock.
+  // The pool calls these under its lock.
   bool hasUntakenTask() const { return taken_ < taskCount_; }
+  bool wantsHelper() const { return hasUntakenTask() && helpers_ < helperLimit_; }
   int takeTask() { return taken_++; }
+  void helperStarts() { ++helpers_; }
+  void helperEnds() { --helpers_; }
 
-  // On a pool thread, the run may be gone as soon as this returns.
-  void runTask(int index) {
+  // `beforeEnding()` is called once the task's work is done, while the run still waits for it. On a pool thread, the
+  // run may be gone as soon as this returns.
+  template <class BeforeEnding>
+  void runTask(int index, BeforeEnding&& beforeEnding) {
     Task task{this};
     const MTTASKFNDATA data{taskCount_, index, onTaskProgress, reinterpret_cast<uint64_t>(&task), taskData_};
     const int result = aborted_ ? MT_CANCELLED : guard<int>(MT_OUT_OF_MEMORY, [&] { return function_(&data); });
+    beforeEnding();
 
     const std::lock_guard lock(mutex_);
     noteResult(result);
@@ -97,13 +109,17 @@ class Run {
   }
 
   const int taskCount_;
+  const int helperLimit_;
   const MTTASKFN function_;
   void* const taskData_;
   const MTPROGRESSPROC callback_;
   const uint64_t userData_;
   const std::thread::id caller_ = std::this_thread::get_id();
 
+  // Guarded by the pool's lock.
   int taken_ = 0;
+  int helpers_ = 0;  // Pool threads that are running one of its tasks.
+
   std::atomic<bool> aborted_{false};
 
   std::mutex mutex_;  // Guards what follows.
@@ -125,13 +141,15 @@ class Pool {
     return pool;
   }
 
-  // Returns when every task of the run has been taken and the caller's share is done.
+  // Returns when every task of the run has been taken and the caller's share is done. The caller takes tasks as long
+  // as any are left, and pool threads join in up to the run's limit, so that a run that has more tasks than it may use
+  // processors takes no more than its share of the pool.
   void share(Run& run) {
     std::unique_lock lock(mutex_);
-    growTo(std::min(run.taskCount(), MTGetCPUCount()) - 1);
+    growTo(run.helperLimit());
     open_.push_back(&run);
     wake_.notify_all();
-    while (run.hasUntakenTask()) runNextTask(run, lock);
+    while (run.hasUntakenTask()) runNextTask(run, lock, false);
   }
 
  private:
@@ -146,16 +164,28 @@ class Pool {
   [[noreturn]] void serve() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [this] { return !open_.empty(); });
-      runNextTask(*open_.front(), lock);
+      Run* run = nullptr;
+      wake_.wait(lock, [&] { return (run = runWantingHelp()) != nullptr; });
+      runNextTask(*run, lock, true);
     }
   }
 
-  void runNextTask(Run& run, std::unique_lock<std::mutex>& lock) {
+  Run* runWantingHelp() const {
+    const auto found = std::ranges::find_if(open_, &Run::wantsHelper);
+    return found == open_.end() ? nullptr : *found;
+  }
+
+  void runNextTask(Run& run, std::unique_lock<std::mutex>& lock, bool asHelper) {
     const int index = run.takeTask();
+    if (asHelper) run.helperStarts();
     if (!run.hasUntakenTask()) std::erase(open_, &run);
     lock.unlock();
-    run.runTask(index);
+    // A helper that is done takes the next task that any run has for it, so it wakes no other.
+    run.runTask(index, [&] {
+      if (!asHelper) return;
+      const std::lock_guard relock(mutex_);
+      run.helperEnds();
+    });
     lock.lock();
   }
 

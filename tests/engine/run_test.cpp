@@ -2,6 +2,7 @@
 
 #include <zebplatform/random.h>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -49,6 +50,29 @@ TEST(Run, HandsOverEachGroupInSourceCoordinatesWithItsBlock) {
   run.dstRect = {250, 10, 270, 0};
   EXPECT_EQ(IMGDoImageEx(&run, Effect(probe(worker, 2)).get(), nullptr), IMG_OK);
   EXPECT_EQ(seen, (std::vector<tagRECT>{{10, 20, 15, 10}, {9, 21, 17, 8}, {16, 20, 30, 10}, {14, 21, 32, 8}}));
+}
+
+TEST(Run, SharesOutEachGroupOnceOnAnyProcessorCount) {
+  const ImageHandle source = zeb::makeImage(R_IMG_GRAY, 1300, 1100),
+                    destination = zeb::makeImage(R_IMG_GRAY, 1300, 1100);
+  const auto groupsOn = [&](int cpuCount) {
+    const CpuCount cpus(cpuCount);
+    std::mutex mutex;
+    std::vector<tagRECT> seen;
+    Worker worker = [&](const Visit& visit) {
+      const std::lock_guard lock(mutex);
+      seen.push_back(visit.band.dstRect);
+      return IMG_OK;
+    };
+    EFFECT_DATA run = wholeRun(source.get(), destination.get());
+    run.srcRect = run.dstRect = {100, 1000, 1250, 30};
+    EXPECT_EQ(IMGDoImageEx(&run, Effect(probe(worker)).get(), nullptr), IMG_OK);
+    std::ranges::sort(seen, {}, [](const tagRECT& r) { return std::pair{r.bottom, r.left}; });
+    return seen;
+  };
+  const std::vector<tagRECT> groups = groupsOn(1);
+  EXPECT_EQ(groups.size(), 5u * 4u);
+  for (const int cpuCount : {2, 3, 8, 15}) EXPECT_EQ(groupsOn(cpuCount), groups) << cpuCount << " processors";
 }
 
 TEST(Run, InPlaceTakesAWholeTileOfOneColorAsOnePixel) {

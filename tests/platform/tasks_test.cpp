@@ -1,6 +1,7 @@
 #include <zebplatform/random.h>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
 #include <thread>
 
@@ -26,6 +27,27 @@ TEST(Tasks, RunAtOnceAndMayStartTasksOfTheirOwn) {
   };
   EXPECT_EQ(runTasks(4, outer), MT_DONE);
   EXPECT_EQ(sum, 3 * 60 + 4 * 3);
+}
+
+TEST(Tasks, MoreTasksThanProcessorsRunOnNoMoreThreadsThanTheCountAllows) {
+  // Threads left over from a larger count must not join in.
+  {
+    const CpuCount cpus(6);
+    std::latch allStarted(6);
+    ASSERT_EQ(runTasks(6, [&](const MTTASKFNDATA&) { return allStarted.arrive_and_wait(), MT_DONE; }), MT_DONE);
+  }
+  const CpuCount cpus(2);
+  std::atomic<int> running = 0, most = 0, done = 0;
+  const auto task = [&](const MTTASKFNDATA&) {
+    const int now = ++running;
+    for (int seen = most; seen < now && !most.compare_exchange_weak(seen, now);) continue;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    --running;
+    return ++done, MT_DONE;
+  };
+  EXPECT_EQ(runTasks(40, task), MT_DONE);
+  EXPECT_EQ(done, 40);
+  EXPECT_EQ(most, 2);
 }
 
 TEST(Tasks, AFailureStopsTheOthersAndOutranksTheirCancellation) {

@@ -28,7 +28,8 @@ ZEB_API int MTGetCPUCount();
 /// Sets that number for the whole process (at most 256). 0, the default, means all that the process may use.
 ZEB_API void MTSetCPUCount(int count);
 
-/// Runs `task` once for each index, concurrently, and returns when all have ended. The calling thread takes part.
+/// Runs `task` once for each index, concurrently on as many threads as `MTGetCPUCount()` allows, and returns when all
+/// have ended. The calling thread takes part; a thread that has done one task takes the next that nobody has taken.
 ///
 /// `callback` (may be null) gets the tasks' combined progress, never decreasing and always on the calling thread; its
 /// answer 0 aborts the run. The result is `MT_DONE` if every task gave that. A failure outranks a cancellation, since
