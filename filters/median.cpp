@@ -36,21 +36,32 @@ uint8_t lowest(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return lower(lower(
 
 // Once a window's columns and then its rows are sorted, it rises from one corner to the opposite one, and its median
 // lies on one of the three diagonals across the middle: it is the lower one's highest, the upper one's lowest or the
-// main one's middle, whichever is between the others.
+// main one's middle, whichever is between the others. Each sorted column serves the five windows that hold it, so a
+// stretch of the row has its columns sorted once, rank by rank, into buffers that stay in the first-level cache.
 ZEB_HOT_LOOP void medianOfTwentyFive(uint8_t* __restrict out, std::ptrdiff_t count,
-                                     const std::array<const uint8_t*, 5> rows, int planes) {
-  const auto column = [&](std::ptrdiff_t i) {
-    return sorted(rows[0][i], rows[1][i], rows[2][i], rows[3][i], rows[4][i]);
-  };
-  for (std::ptrdiff_t i = 0; i < count; ++i) {
-    const Five columns[] = {column(i - 2 * planes), column(i - planes), column(i), column(i + planes),
-                            column(i + 2 * planes)};
-    const auto row = [&](int rank) {
-      return sorted(columns[0][rank], columns[1][rank], columns[2][rank], columns[3][rank], columns[4][rank]);
-    };
-    const Five a = row(0), b = row(1), c = row(2), d = row(3), e = row(4);
-    out[i] = middleOf(highest(a[3], b[2], c[1], d[0]), sorted(a[4], b[3], c[2], d[1], e[0])[2],
-                      lowest(b[4], c[3], d[2], e[1]));
+                                     const std::array<const uint8_t*, 5> rows, std::ptrdiff_t planes) {
+  constexpr std::ptrdiff_t kStretch = 1024, kMargin = 4 * 8;  // for pixels of up to 8 bytes
+  alignas(32) uint8_t ranks[5][kStretch + kMargin];
+  for (std::ptrdiff_t start = 0; start < count; start += kStretch) {
+    const std::ptrdiff_t length = std::min(kStretch, count - start), first = start - 2 * planes;
+    uint8_t* __restrict rank0 = ranks[0];
+    uint8_t* __restrict rank1 = ranks[1];
+    uint8_t* __restrict rank2 = ranks[2];
+    uint8_t* __restrict rank3 = ranks[3];
+    uint8_t* __restrict rank4 = ranks[4];
+    for (std::ptrdiff_t i = 0; i < length + 4 * planes; ++i) {
+      const std::ptrdiff_t at = first + i;
+      const Five column = sorted(rows[0][at], rows[1][at], rows[2][at], rows[3][at], rows[4][at]);
+      rank0[i] = column[0], rank1[i] = column[1], rank2[i] = column[2], rank3[i] = column[3], rank4[i] = column[4];
+    }
+    for (std::ptrdiff_t i = 0; i < length; ++i) {
+      const auto row = [&](const uint8_t* rank) {
+        return sorted(rank[i], rank[i + planes], rank[i + 2 * planes], rank[i + 3 * planes], rank[i + 4 * planes]);
+      };
+      const Five a = row(rank0), b = row(rank1), c = row(rank2), d = row(rank3), e = row(rank4);
+      out[start + i] = middleOf(highest(a[3], b[2], c[1], d[0]), sorted(a[4], b[3], c[2], d[1], e[0])[2],
+                                lowest(b[4], c[3], d[2], e[1]));
+    }
   }
 }
 

@@ -53,10 +53,10 @@ Picture appliedInRegion(IMGMAPPARAMS* prepared, const Picture& in, const tagRECT
 
 TEST(RankOrder, MedianIsTheMiddleOfTheWindow) {
   // The second tile of these is narrower than the larger windows' reach, which the rule for the first window shows.
-  const std::pair<Picture, int> cases[] = {{noise(R_IMG_CMYK, 259, 9), 1},   {noise(R_IMG_LAB, 258, 60), 2},
-                                           {hills(R_IMG_GRAY, 259, 262), 3}, {noise(R_IMG_CMYK, 70, 12), 4},
-                                           {hills(R_IMG_RGB, 261, 25), 10},  {hills(R_IMG_GRAY, 270, 30), 99},
-                                           {noise(R_IMG_RGB, 9, 9), -3}};
+  const std::pair<Picture, int> cases[] = {
+      {noise(R_IMG_CMYK, 259, 9), 1}, {noise(R_IMG_LAB, 258, 60), 2},  {hills(R_IMG_GRAY, 259, 262), 3},
+      {noise(R_IMG_CMYK, 70, 12), 4}, {hills(R_IMG_RGB, 261, 25), 10}, {hills(R_IMG_GRAY, 270, 30), 99},
+      {noise(R_IMG_CMYK, 300, 7), 2}, {noise(R_IMG_GRAY, 261, 5), 2},  {noise(R_IMG_RGB, 9, 9), -3}};
   for (auto [in, radius] : cases) {
     MedianParams params{radius};
     EXPECT_TRUE(
