@@ -31,9 +31,6 @@ Five sorted(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) {
   return {a, b, c, d, e};
 }
 
-uint8_t highest(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return higher(higher(a, b), higher(c, d)); }
-uint8_t lowest(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return lower(lower(a, b), lower(c, d)); }
-
 // Once a window's columns and then its rows are sorted, it rises from one corner to the opposite one, and its median
 // lies on one of the three diagonals across the middle: it is the lower one's highest, the upper one's lowest or the
 // main one's middle, whichever is between the others. Each sorted column serves the five windows that hold it, so a
@@ -58,9 +55,19 @@ ZEB_HOT_LOOP void medianOfTwentyFive(uint8_t* __restrict out, std::ptrdiff_t cou
       const auto row = [&](const uint8_t* rank) {
         return sorted(rank[i], rank[i + planes], rank[i + 2 * planes], rank[i + 3 * planes], rank[i + 4 * planes]);
       };
-      const Five a = row(rank0), b = row(rank1), c = row(rank2), d = row(rank3), e = row(rank4);
-      out[start + i] = middleOf(highest(a[3], b[2], c[1], d[0]), sorted(a[4], b[3], c[2], d[1], e[0])[2],
-                                lowest(b[4], c[3], d[2], e[1]));
+      // Rank by rank, each row's part of the three diagonals is taken at once, which leaves fewer values to hold.
+      const Five a = row(rank0);
+      uint8_t lowerDiagonal = a[3];
+      const Five b = row(rank1);
+      lowerDiagonal = higher(lowerDiagonal, b[2]);
+      uint8_t upperDiagonal = b[4];
+      const Five c = row(rank2);
+      lowerDiagonal = higher(lowerDiagonal, c[1]), upperDiagonal = lower(upperDiagonal, c[3]);
+      const Five d = row(rank3);
+      lowerDiagonal = higher(lowerDiagonal, d[0]), upperDiagonal = lower(upperDiagonal, d[2]);
+      const Five e = row(rank4);
+      upperDiagonal = lower(upperDiagonal, e[1]);
+      out[start + i] = middleOf(lowerDiagonal, sorted(a[4], b[3], c[2], d[1], e[0])[2], upperDiagonal);
     }
   }
 }
