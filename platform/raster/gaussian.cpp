@@ -3,12 +3,14 @@
 // Three box blurs in a row come within a few percent of a gaussian, and a box is a running sum. Its two ends weigh a
 // fraction, so that every radius has its own box. A running sum cannot be vectorised along its line, but many lines can
 // go side by side: the image is taken in bundles of rows and then of columns, each laid out so that the samples of one
-// position lie together. Between the boxes samples have 16 bits, and the sums are whole numbers, so they do not drift.
+// position lie together. Between the boxes samples have 16 bits, and the sums are whole numbers, so they do not drift;
+// they are kept in 32-bit words, which the next box reads without widening them.
 
 #include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
 #include <zebplatform/tiles.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -39,112 +41,128 @@ struct Box {
   float innerWeight, endWeight;
 };
 
-// `length` positions of `lanes` samples each. Beyond either end the last position repeats.
-ZEB_HOT_LOOP void blurWithBox(uint16_t* __restrict out, const uint16_t* in, int length, size_t lanes, const Box box) {
-  const auto at = [&](int position) { return in + std::clamp(position, 0, length - 1) * lanes; };
-  int32_t sums[kBundleSamples];
-  const int inside = std::min(box.half, length - 1);
-  for (size_t i = 0; i < lanes; ++i) sums[i] = (box.half + 1) * in[i] + (box.half - inside) * at(length)[i];
-  for (int position = 1; position <= inside; ++position) {
-    for (size_t i = 0; i < lanes; ++i) sums[i] += at(position)[i];
-  }
-
-  for (int position = 0; position < length; ++position, out += lanes) {
-    const uint16_t *before = at(position - box.half - 1), *first = at(position - box.half);
-    const uint16_t* after = at(position + box.half + 1);
-    for (size_t i = 0; i < lanes; ++i) {
-      const float mean = box.innerWeight * sums[i] + box.endWeight * (before[i] + after[i]);
-      out[i] = static_cast<uint16_t>(static_cast<int32_t>(mean + 0.5f));
-      sums[i] += after[i] - first[i];
-    }
-  }
-}
-
-template <class Sample>
-ZEB_HOT_LOOP void blurBundle(Sample* __restrict samples, int length, size_t lanes, const Box& box,
-                             uint16_t* __restrict a, uint16_t* __restrict b) {
+// Three boxes in a row along `length` positions of `lanes` samples each, found by `samplesAt(position)`: the second box
+// a little behind the first and the third behind the second, so that only the few positions that the next box still
+// reads are kept between them, in rings that stay in the cache. Beyond either end the last position repeats. The
+// third box writes each position only once the first has read it for the last time, so the samples are its output.
+template <class Sample, class SamplesAt>
+ZEB_HOT_LOOP void blurBundle(SamplesAt samplesAt, int length, size_t lanes, const Box& box, int32_t* __restrict rings) {
   constexpr int kFractionBits = 16 - 8 * sizeof(Sample);
-  const size_t count = length * lanes;
-  for (size_t i = 0; i < count; ++i) a[i] = samples[i] << kFractionBits;
-  blurWithBox(b, a, length, lanes, box);
-  blurWithBox(a, b, length, lanes, box);
-  blurWithBox(b, a, length, lanes, box);
-  for (size_t i = 0; i < count; ++i) samples[i] = (b[i] + (1 << kFractionBits) / 2) >> kFractionBits;
-}
+  // How far each box's input is shifted up: only the samples' own, to 16 bits.
+  constexpr std::integral_constant<int, kFractionBits> raised;
+  constexpr std::integral_constant<int, 0> asTheyAre;
+  const int reach = box.half + 1, kept = std::min(2 * reach + 1, length);
+  int32_t* const between[2] = {rings, rings + size_t(kept) * lanes};
+  int32_t* const line = rings + 2 * size_t(kept) * lanes;
+  int32_t sums[3][kBundleSamples];
+  const auto place = [&](int position) { return size_t(std::clamp(position, 0, length - 1)); };
+  const auto fromSamples = [&](int position) -> const Sample* { return samplesAt(place(position)); };
+  const auto fromRing = [&](int ring) {
+    return [&, ring](int position) { return between[ring] + place(position) % kept * lanes; };
+  };
 
-// Calls `work(inRows, inBundle)` with the numbers that each pixel has in a block of rows and in their bundle. It goes
-// in short runs along the rows, which keeps both within the cache.
-void forEachPixel(size_t width, size_t rows, auto work) {
-  constexpr size_t kRun = 64;
-  for (size_t left = 0; left < width; left += kRun) {
-    const size_t right = std::min(left + kRun, width);
-    for (size_t y = 0; y < rows; ++y) {
-      for (size_t x = left; x < right; ++x) work(y * width + x, x * rows + y);
+  const auto start = [&](int32_t* __restrict sum, auto at, auto shift) {
+    const int inside = std::min(box.half, length - 1);
+    for (size_t i = 0; i < lanes; ++i) {
+      sum[i] = (box.half + 1) * (at(0)[i] << shift) + (box.half - inside) * (at(length)[i] << shift);
+    }
+    for (int position = 1; position <= inside; ++position) {
+      for (size_t i = 0; i < lanes; ++i) sum[i] += at(position)[i] << shift;
+    }
+  };
+  const auto step = [&](int32_t* __restrict out, int32_t* __restrict sum, auto at, auto shift, int position) {
+    const auto *before = at(position - reach), *first = at(position - box.half), *after = at(position + reach);
+    for (size_t i = 0; i < lanes; ++i) {
+      const int outer = (before[i] << shift) + (after[i] << shift);
+      const float mean = box.innerWeight * sum[i] + box.endWeight * outer;
+      out[i] = static_cast<uint16_t>(static_cast<int32_t>(mean + 0.5f));
+      sum[i] += (after[i] << shift) - (first[i] << shift);
+    }
+  };
+
+  for (int position = 0; position < length + 2 * reach; ++position) {
+    if (const int p = position; p < length) {
+      if (p == 0) start(sums[0], fromSamples, raised);
+      step(between[0] + p % kept * lanes, sums[0], fromSamples, raised, p);
+    }
+    if (const int p = position - reach; p >= 0 && p < length) {
+      if (p == 0) start(sums[1], fromRing(0), asTheyAre);
+      step(between[1] + p % kept * lanes, sums[1], fromRing(0), asTheyAre, p);
+    }
+    if (const int p = position - 2 * reach; p >= 0) {
+      if (p == 0) start(sums[2], fromRing(1), asTheyAre);
+      step(line, sums[2], fromRing(1), asTheyAre, p);
+      Sample* out = samplesAt(p);
+      for (size_t i = 0; i < lanes; ++i) out[i] = (line[i] + (1 << kFractionBits) / 2) >> kFractionBits;
     }
   }
 }
 
-// Calls `work(first, count, state)` for the strips of the tile grid along `length` positions, on every processor. A
-// strip is a whole number of tiles across, so that no two threads write one tile. Each share of strips has a `state`
-// of its own, from `makeState()`.
+// Calls `work(first, count, state)` for bundles of up to `lines` of the `total` lines, on every processor. Each share
+// of bundles has a `state` of its own, from `makeState()`.
 template <class MakeState, class Work>
-void forEachStrip(int length, const MakeState& makeState, const Work& work) {
-  const int strips = (length + RIP_TILE_SIDE - 1) / RIP_TILE_SIDE;
-  forEachShare(0, strips - 1, 1, [&](int firstStrip, int lastStrip) {
+void forEachBundle(int total, int lines, const MakeState& makeState, const Work& work) {
+  forEachShare(0, (total - 1) / lines, 1, [&](int firstBundle, int lastBundle) {
     auto state = makeState();
-    for (int strip = firstStrip; strip <= lastStrip; ++strip) {
-      const int first = strip * RIP_TILE_SIDE;
-      work(first, std::min(RIP_TILE_SIDE, length - first), state);
+    for (int bundle = firstBundle; bundle <= lastBundle; ++bundle) {
+      const int first = bundle * lines;
+      work(first, std::min(lines, total - first), state);
     }
   });
 }
 
 template <class Sample>
 struct Buffers {
-  explicit Buffers(size_t size) : block(size), turned(size), a(size), b(size) {}
+  Buffers(size_t size, size_t ringSize) : turned(size), rings(ringSize) {}
 
-  std::vector<Sample> block, turned;
-  std::vector<uint16_t> a, b;
+  std::vector<Sample> turned;
+  std::vector<int32_t> rings;
 };
 
+// The columns are blurred where they lie, and the rows through a turned copy of their bundle. Every tile is written,
+// so all are opened first; then neighbouring bundles may write parts of one tile at once.
 template <class Sample, int Planes>
 void blurImage(_RIMAGE& image, const Box& box) {
-  constexpr int kLines = kBundleSamples / Planes, kPixelBytes = Planes * sizeof(Sample);
+  // So many lines that a bundle of columns lies in one tile.
+  constexpr int kLines = static_cast<int>(std::bit_floor(unsigned{kBundleSamples / Planes}));
+  constexpr int kPixelBytes = Planes * sizeof(Sample);
   const int width = image.rect.width(), height = image.rect.height();
-  const size_t size =
-      Planes * std::max(size_t(width) * std::min(kLines, height), size_t(height) * std::min(kLines, width));
-  const auto makeBuffers = [size] { return Buffers<Sample>(size); };
-
-  // A line is blurred alone, so the bundles that it shares change nothing.
-  const auto inBundles = [&](int first, int count, Buffers<Sample>& buffers, auto rectOf, auto work) {
-    for (int start = first; start < first + count; start += kLines) {
-      const int lines = std::min(kLines, first + count - start);
-      const tagRECT rect = rectOf(start, lines);
-      auto* bytes = reinterpret_cast<uint8_t*>(buffers.block.data());
-      readPixels(image, rect, bytes, rect.width() * kPixelBytes);
-      work(lines);
-      writePixels(image, rect, bytes, rect.width() * kPixelBytes);
-    }
+  // Buffers for bundles of `lines` along `length` positions, turned or not.
+  const auto buffersFor = [&](int length, int lines, bool turned) {
+    const size_t lanes = size_t(std::min(kLines, lines)) * Planes;
+    const size_t kept = std::min(2 * size_t(box.half) + 3, size_t(length));
+    return [=] { return Buffers<Sample>(turned ? length * lanes : 0, (2 * kept + 1) * lanes); };
   };
-  forEachStrip(height, makeBuffers, [&](int first, int count, Buffers<Sample>& buffers) {
-    const auto rowsAt = [&](int y, int lines) { return tagRECT::at(0, y, width, lines); };
-    inBundles(first, count, buffers, rowsAt, [&](int rows) {
-      forEachPixel(width, rows,
-                   [to = buffers.turned.data(), from = buffers.block.data()](size_t inRows, size_t inBundle) {
-                     std::memcpy(to + inBundle * Planes, from + inRows * Planes, kPixelBytes);
-                   });
-      blurBundle(buffers.turned.data(), width, rows * Planes, box, buffers.a.data(), buffers.b.data());
-      forEachPixel(width, rows,
-                   [to = buffers.block.data(), from = buffers.turned.data()](size_t inRows, size_t inBundle) {
-                     std::memcpy(to + inRows * Planes, from + inBundle * Planes, kPixelBytes);
-                   });
-    });
+  const auto pixelAt = [&](int x, int y) {
+    const RIPTILE& tile = image.tileAt(x, y);
+    return reinterpret_cast<Sample*>(tile.data + int64_t{y - tile.bottom} * tile.bytesPerLine +
+                                     (x - tile.left) * kPixelBytes);
+  };
+
+  forEachShare(0, static_cast<int>(std::ssize(image.tiles)) - 1, 1, [&](int first, int last) {
+    for (int i = first; i <= last; ++i) openForWriting(image.tiles[i]);
   });
-  forEachStrip(width, makeBuffers, [&](int first, int count, Buffers<Sample>& buffers) {
-    const auto columnsAt = [&](int x, int lines) { return tagRECT::at(x, 0, lines, height); };
-    inBundles(first, count, buffers, columnsAt, [&](int columns) {
-      blurBundle(buffers.block.data(), height, columns * Planes, box, buffers.a.data(), buffers.b.data());
-    });
+  forEachBundle(height, kLines, buffersFor(width, height, true), [&](int bottom, int rows, Buffers<Sample>& buffers) {
+    // Pixel (x, y) of the bundle is at position x, lane y. Each row is taken in runs that stay within the cache.
+    constexpr int kRun = 64;
+    Sample* const turned = buffers.turned.data();
+    const auto turn = [&](auto move) {
+      for (int left = 0; left < width; left += kRun) {
+        const int right = std::min(left + kRun, width);
+        for (int y = 0; y < rows; ++y) {
+          Sample* const row = pixelAt(left, bottom + y);
+          for (int x = left; x < right; ++x) move(row + (x - left) * Planes, turned + (size_t(x) * rows + y) * Planes);
+        }
+      }
+    };
+    turn([](const Sample* pixel, Sample* inBundle) { std::memcpy(inBundle, pixel, kPixelBytes); });
+    const auto positionOf = [turned, lanes = size_t(rows) * Planes](int x) { return turned + x * lanes; };
+    blurBundle<Sample>(positionOf, width, size_t(rows) * Planes, box, buffers.rings.data());
+    turn([](Sample* pixel, const Sample* inBundle) { std::memcpy(pixel, inBundle, kPixelBytes); });
+  });
+  forEachBundle(width, kLines, buffersFor(height, width, false), [&](int left, int columns, Buffers<Sample>& buffers) {
+    const auto rowOf = [&](int y) { return pixelAt(left, y); };
+    blurBundle<Sample>(rowOf, height, size_t(columns) * Planes, box, buffers.rings.data());
   });
 }
 
