@@ -115,22 +115,20 @@ class BlockThresholds {
   std::vector<int16_t> thresholds_;
 };
 
-void IMGScanBkgndFilter(const Block& out, int y, const PaddedRows& rows) {
-  filterRow<2>(out, y, rows, [](const Window<2>& w) {
-    constexpr RoundKernel kKernel{205, 111, 70, -28, -25, -8};
-    constexpr int kSumOfWeights = 585;
-    return saturate(kKernel.sumOver(w) / kSumOfWeights);
-  });
+void IMGScanBkgndFilter(const Block& out, int y, const PaddedRows& rows, RoundKernelRows& kernel) {
+  constexpr int kSumOfWeights = 585;
+  kernel.filterRow(out, y, rows, [](int sum) { return saturate(sum / kSumOfWeights); });
 }
 
 template <int Planes>
 int thresholdByBlock(const TileGroup& group, const IMGPROGRESS* progress, int level) {
   const PaddedRows rows = trailingRows(group, 2);
+  RoundKernelRows kernel({205, 111, 70, -28, -25, -8}, group.dst);
   std::vector<BlockThresholds> planes;
   for (int p = 0; p < Planes; ++p) planes.emplace_back(group.dst.rect, level);
 
   const auto smooth = [&](int y) {
-    IMGScanBkgndFilter(group.dst, y, rows);
+    IMGScanBkgndFilter(group.dst, y, rows, kernel);
     for (int p = 0; p < Planes; ++p) takePlane<Planes>(planes[p].row(y), &group.dst.row(y)[p]);
   };
   const auto threshold = [&](int y) {

@@ -11,10 +11,11 @@ namespace {
 enum Word { kMode = 1, kAmount = 2 };
 
 int lowPass5x5(const TileGroup& group, const IMGPROGRESS* progress) {
-  return filterRows<2>(group.dst, trailingRows(group, 2), progress, [](const Window<2>& w) {
+  const PaddedRows rows = trailingRows(group, 2);
+  RoundKernelRows kernel({252, 137, 102, -37, -26, -11}, group.dst);
+  return forEachRow(group, progress, [&](int y, std::span<uint8_t>) {
     // The weights add up to 808, and 1297 / 2^20 is just under 1 / 808.
-    constexpr RoundKernel kKernel{252, 137, 102, -37, -26, -11};
-    return saturate(kKernel.sumOver(w) * 1297 >> 20);
+    kernel.filterRow(group.dst, y, rows, [](int sum) { return saturate(sum * 1297 >> 20); });
   });
 }
 
