@@ -5,6 +5,10 @@
 // truncation at once: the quotient of n, moved by the constant, and 100. Only where the exact value lies next to a
 // whole number can the rounding of the terms make the double sum fall short of it; the remainder of that division
 // tells where, and those few samples are summed as the rule sums them, from tables of its terms.
+//
+// The integer step runs on 16-bit lanes where every sum of an RGB mixer fits in them, as round weights' sums do, and
+// else on 32-bit ones. Under round weights a tenth of the samples lie next to a whole number, so they are listed
+// without a branch and redone in one short loop.
 
 #include <zebimg/effects/color.h>
 #include <zebplatform/support/hot_loop.h>
@@ -15,6 +19,11 @@
 
 #include "tone/lens.h"
 #include "tone/pixel_batch.h"
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(ZEB_NO_CLONES)
+#include <immintrin.h>
+#define ZEB_MIXER_WORDS 1
+#endif
 
 namespace zeb {
 namespace {
@@ -111,25 +120,32 @@ void settle(Mixer<Planes>& mixer) {
   }
 }
 
-struct CHANNELMIXERPARAMS final : EFFECTPARAMS {
-  explicit CHANNELMIXERPARAMS(const ChannelMixerParams& params) : rgb(rgbMixer(params)), cmyk(cmykMixer(params)) {
-    settle(rgb);
-    settle(cmyk);
-  }
-
-  Mixer<3> rgb;
-  Mixer<4> cmyk;
-};
-
-template <int Planes, class Batch>
-uint8_t byTheRule(const Channel& channel, const Batch& batch, int i) {
-  double sum = 0;
+// Gives the listed samples what the double rule gives them.
+template <int Planes>
+void redoByTheRule(const Channel& channel, const PixelBatch<uint8_t, Planes>& batch, std::span<const uint8_t> listed,
+                   PerPixel<uint8_t>& out) {
+  std::array<const double*, Planes> terms;
+  std::array<const uint8_t*, Planes> samples;
   for (int term = 0; term < Planes; ++term) {
-    const double value = channel.terms[term][batch.plane(sampleOfTerm<Planes>(term))[i]];
-    sum = term == 0 ? value : sum + value;
+    terms[term] = channel.terms[term].data();
+    samples[term] = batch.plane(sampleOfTerm<Planes>(term)).data();
   }
-  sum = channel.inPercent ? (sum + channel.constant) * 255 / 100 : sum + channel.constant;
-  return saturate(static_cast<int>(sum));
+  const auto sumOf = [&](int i) {
+    double sum = terms[0][samples[0][i]];
+    for (int term = 1; term < Planes; ++term) sum += terms[term][samples[term][i]];
+    return sum;
+  };
+  // A flagged sum is next to a whole number of at least 0, so that truncating it gives no less.
+  const auto put = [&](int i, double sum) { out[i] = static_cast<uint8_t>(std::min(static_cast<int>(sum), 255)); };
+  const double constant = channel.constant;
+  if (channel.inPercent) {
+    for (const int i : listed) put(i, (sumOf(i) + constant) * 255 / 100);
+  } else if (constant == 0) {
+    // Adding 0 changes no sum but -0, which truncates as 0 does.
+    for (const int i : listed) put(i, sumOf(i));
+  } else {
+    for (const int i : listed) put(i, sumOf(i) + constant);
+  }
 }
 
 // Eight flags of one byte each, 0 or 1, as the low eight bits.
@@ -139,54 +155,207 @@ uint64_t bitsOf(const uint8_t* flags) {
   return bytes * 0x0102040810204080 >> 56;
 }
 
+// What the integer step gives for one batch: each output's results, and a bit for each of its samples whose exact
+// value lies next to a whole number.
 template <int Planes>
-ZEB_HOT_LOOP void mixRow(std::span<uint8_t> row, const Mixer<Planes>& mixer) {
-  mapBatches<uint8_t, Planes>(row, row, [&](auto& batch) {
-    const int count = batch.size();
-    std::array<PerPixel<uint8_t>, Planes> mixed;
-    std::array<PerPixel<uint16_t>, Planes> wholes;
-    alignas(64) PerPixel<uint8_t> near{};
-    // The sums first, so that each sample is widened once, and then the division and the flags on 16-bit lanes.
-    for (int i = 0; i < count; ++i) {
-      std::array<int32_t, Planes> samples;
-      for (int plane = 0; plane < Planes; ++plane) samples[plane] = batch.plane(plane)[i];
-      for (int output = 0; output < Planes; ++output) {
-        const Channel& channel = mixer.channels[output];
-        int32_t sum = channel.offset;
-        for (int plane = 0; plane < Planes; ++plane) sum += channel.weights[plane] * samples[plane];
-        wholes[output][i] = static_cast<uint16_t>(std::clamp(sum, kLowest / 2, kHighest));
-      }
-    }
+struct Sums {
+  std::array<PerPixel<uint8_t>, Planes> results;
+  std::array<std::array<uint64_t, kBatchSize / 64>, Planes> near;
+};
+
+template <int Planes>
+void sumPlainly(const PixelBatch<uint8_t, Planes>& batch, const Mixer<Planes>& mixer, Sums<Planes>& sums) {
+  const int count = batch.size();
+  std::array<PerPixel<uint16_t>, Planes> wholes;
+  alignas(64) PerPixel<uint8_t> near{};
+  // The sums first, so that each sample is widened once, and then the division and the flags on 16-bit lanes.
+  for (int i = 0; i < count; ++i) {
+    std::array<int32_t, Planes> samples;
+    for (int plane = 0; plane < Planes; ++plane) samples[plane] = batch.plane(plane)[i];
     for (int output = 0; output < Planes; ++output) {
       const Channel& channel = mixer.channels[output];
-      const uint16_t low = channel.low, high = channel.high;
-      PerPixel<uint8_t>& out = mixed[output];
-      for (int i = 0; i < count; ++i) {
-        const uint16_t whole = wholes[output][i], quotient = whole / 100;
-        const uint16_t remainder = whole - quotient * 100, result = std::max<uint16_t>(quotient, 1) - 1;
-        out[i] = static_cast<uint8_t>(std::min<uint16_t>(result, 255));
-        near[i] = static_cast<uint8_t>(remainder == low) | static_cast<uint8_t>(remainder == high);
-      }
-      if (low == kNoRemainder && high == kNoRemainder) continue;
-      for (int i = 0; i < count; i += 64) {
-        uint64_t flags = 0;
-        for (int j = 0; j < 64; j += 8) flags |= bitsOf(&near[i + j]) << j;
-        for (; flags; flags &= flags - 1) {
-          const int at = i + std::countr_zero(flags);
-          out[at] = byTheRule<Planes>(channel, batch, at);
-        }
-      }
+      int32_t sum = channel.offset;
+      for (int plane = 0; plane < Planes; ++plane) sum += channel.weights[plane] * samples[plane];
+      wholes[output][i] = static_cast<uint16_t>(std::clamp(sum, kLowest / 2, kHighest));
     }
-    for (int output = 0; output < Planes; ++output) std::ranges::copy(mixed[output], batch.plane(output).begin());
+  }
+  for (int output = 0; output < Planes; ++output) {
+    const Channel& channel = mixer.channels[output];
+    const uint16_t low = channel.low, high = channel.high;
+    PerPixel<uint8_t>& out = sums.results[output];
+    for (int i = 0; i < count; ++i) {
+      const uint16_t whole = wholes[output][i], quotient = whole / 100;
+      const uint16_t remainder = whole - quotient * 100, result = std::max<uint16_t>(quotient, 1) - 1;
+      out[i] = static_cast<uint8_t>(std::min<uint16_t>(result, 255));
+      near[i] = static_cast<uint8_t>(remainder == low) | static_cast<uint8_t>(remainder == high);
+    }
+    for (int i = 0; i < kBatchSize; i += 64) {
+      uint64_t flags = 0;
+      for (int j = 0; j < 64; j += 8) flags |= bitsOf(&near[i + j]) << j;
+      sums.near[output][i / 64] = flags;
+    }
+  }
+}
+
+#ifdef ZEB_MIXER_WORDS
+
+// Words of sixteen 16-bit lanes that one output channel needs.
+struct ChannelInWords {
+  __m256i weights[3], offset, low, high;
+};
+
+// Sixteen results, and where their exact values lie next to a whole number, from sixteen samples of each plane.
+__attribute__((target("avx2"))) __m256i mixSixteen(const ChannelInWords& channel, const __m256i (&samples)[3],
+                                                   __m256i& near) {
+  __m256i sum = channel.offset;
+  for (int plane = 0; plane < 3; ++plane) {
+    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(channel.weights[plane], samples[plane]));
+  }
+  const __m256i whole =
+      _mm256_min_epi16(_mm256_max_epi16(sum, _mm256_set1_epi16(kLowest / 2)), _mm256_set1_epi16(kHighest));
+  const __m256i quotient = _mm256_srli_epi16(_mm256_mulhi_epu16(whole, _mm256_set1_epi16(-23592)), 6);
+  const __m256i remainder = _mm256_sub_epi16(whole, _mm256_mullo_epi16(quotient, _mm256_set1_epi16(100)));
+  near = _mm256_or_si256(_mm256_cmpeq_epi16(remainder, channel.low), _mm256_cmpeq_epi16(remainder, channel.high));
+  return _mm256_subs_epu16(quotient, _mm256_set1_epi16(1));
+}
+
+// The integer step for three planes whose sums all lie within 16 bits, thirty-two pixels at a time. The sums are
+// taken modulo 2^16, which gives them exactly; the quotient by 100 is a multiply by 41944 / 2^22, exact below 2^15.
+__attribute__((target("avx2"))) void sumInWords(const PixelBatch<uint8_t, 3>& batch, const Mixer<3>& mixer,
+                                                Sums<3>& sums) {
+  const int count = batch.size();
+  ChannelInWords channels[3];
+  for (int output = 0; output < 3; ++output) {
+    const Channel& channel = mixer.channels[output];
+    for (int plane = 0; plane < 3; ++plane) {
+      channels[output].weights[plane] = _mm256_set1_epi16(static_cast<int16_t>(channel.weights[plane]));
+    }
+    channels[output].offset = _mm256_set1_epi16(static_cast<int16_t>(channel.offset));
+    channels[output].low = _mm256_set1_epi16(static_cast<int16_t>(channel.low));
+    channels[output].high = _mm256_set1_epi16(static_cast<int16_t>(channel.high));
+  }
+  std::array<std::array<uint32_t, kBatchSize / 32>, 3> near;
+  for (int i = 0; i < count; i += 32) {
+    __m256i first[3], second[3];
+    for (int plane = 0; plane < 3; ++plane) {
+      const __m256i samples = _mm256_load_si256(reinterpret_cast<const __m256i*>(&batch.plane(plane)[i]));
+      first[plane] = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(samples));
+      second[plane] = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(samples, 1));
+    }
+    for (int output = 0; output < 3; ++output) {
+      __m256i firstNear, secondNear;
+      const __m256i low = mixSixteen(channels[output], first, firstNear);
+      const __m256i high = mixSixteen(channels[output], second, secondNear);
+      // Packing works within halves of the register; the shuffle puts the samples back in order.
+      const __m256i results = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+      const __m256i flags = _mm256_permute4x64_epi64(_mm256_packs_epi16(firstNear, secondNear), 0xD8);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(&sums.results[output][i]), results);
+      near[output][i / 32] = static_cast<uint32_t>(_mm256_movemask_epi8(flags));
+    }
+  }
+  // Past the batch's end the planes hold nothing of its.
+  for (int output = 0; output < 3; ++output) {
+    for (int word = 0; word < kBatchSize / 64; ++word) {
+      const int from = word * 64;
+      const uint64_t bits = from + 32 < count ? uint64_t{near[output][2 * word + 1]} << 32 | near[output][2 * word]
+                            : from < count    ? near[output][2 * word]
+                                              : 0;
+      const int kept = std::clamp(count - from, 0, 64);
+      sums.near[output][word] = kept == 64 ? bits : bits & ((uint64_t{1} << kept) - 1);
+    }
+  }
+}
+
+using SumsInWords = void (*)(const PixelBatch<uint8_t, 3>&, const Mixer<3>&, Sums<3>&);
+
+const SumsInWords kSumsInWords = __builtin_cpu_supports("avx2") ? sumInWords : nullptr;
+
+#endif
+
+// The positions of the set bits of each byte, in order, as the bytes of a word.
+constexpr std::array<uint64_t, 256> kBitPositions = [] {
+  std::array<uint64_t, 256> positions{};
+  for (int bits = 0; bits < 256; ++bits) {
+    int count = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+      if (bits >> bit & 1) positions[bits] |= uint64_t(bit) << 8 * count++;
+    }
+  }
+  return positions;
+}();
+
+// Lists the positions of the flags in `listed` without a branch on them, and answers how many there are. The list has
+// room for eight positions past the last.
+int listFlags(const std::array<uint64_t, kBatchSize / 64>& near, std::array<uint8_t, kBatchSize + 8>& listed) {
+  int count = 0;
+  for (int word = 0; word < kBatchSize / 64; ++word) {
+    for (int byte = 0; byte < 8; ++byte) {
+      const auto bits = static_cast<uint8_t>(near[word] >> 8 * byte);
+      const uint64_t positions = kBitPositions[bits] + uint64_t(word * 64 + byte * 8) * 0x0101010101010101;
+      std::memcpy(&listed[count], &positions, sizeof positions);
+      count += std::popcount(bits);
+    }
+  }
+  return count;
+}
+
+// Whether every sum of the mixer lies within 16 bits, and the processor can take them so.
+bool canSumInWords(const Mixer<3>& mixer) {
+#ifdef ZEB_MIXER_WORDS
+  return kSumsInWords && std::ranges::all_of(mixer.channels, [](const Channel& channel) {
+           int64_t least = channel.offset, most = channel.offset;
+           for (const int32_t weight : channel.weights) (weight < 0 ? least : most) += int64_t{255} * weight;
+           return least >= INT16_MIN && most <= INT16_MAX;
+         });
+#else
+  static_cast<void>(mixer);
+  return false;
+#endif
+}
+
+struct CHANNELMIXERPARAMS final : EFFECTPARAMS {
+  explicit CHANNELMIXERPARAMS(const ChannelMixerParams& params) : rgb(rgbMixer(params)), cmyk(cmykMixer(params)) {
+    settle(rgb);
+    settle(cmyk);
+  }
+
+  Mixer<3> rgb;
+  Mixer<4> cmyk;
+  bool rgbInWords = canSumInWords(rgb);
+};
+
+// The integer step, on 16-bit words where the mixer and the processor allow it.
+template <int Planes>
+void sumBatch(const PixelBatch<uint8_t, Planes>& batch, const Mixer<Planes>& mixer, bool inWords, Sums<Planes>& sums) {
+#ifdef ZEB_MIXER_WORDS
+  if constexpr (Planes == 3) {
+    if (inWords) return kSumsInWords(batch, mixer, sums);
+  }
+#endif
+  sumPlainly(batch, mixer, sums);
+}
+
+template <int Planes>
+ZEB_HOT_LOOP void mixRow(std::span<uint8_t> row, const Mixer<Planes>& mixer, bool inWords) {
+  mapBatches<uint8_t, Planes>(row, row, [&](auto& batch) {
+    Sums<Planes> sums;
+    sumBatch(batch, mixer, inWords, sums);
+    for (int output = 0; output < Planes; ++output) {
+      alignas(64) std::array<uint8_t, kBatchSize + 8> listed;
+      const int flagged = listFlags(sums.near[output], listed);
+      redoByTheRule(mixer.channels[output], batch, std::span(listed).first(flagged), sums.results[output]);
+    }
+    for (int output = 0; output < Planes; ++output)
+      std::ranges::copy(sums.results[output], batch.plane(output).begin());
   });
 }
 
 int mixChannels(const Block& pixels, const EFFECT_DATA&, IMGMAPPARAMS& effect) {
   const auto& params = paramsOf<CHANNELMIXERPARAMS>(effect);
   if (effect.imageType == R_IMG_CMYK) {
-    forEachLensRow(pixels, [&](std::span<uint8_t> row) { mixRow(row, params.cmyk); });
+    forEachLensRow(pixels, [&](std::span<uint8_t> row) { mixRow(row, params.cmyk, false); });
   } else {
-    forEachLensRow(pixels, [&](std::span<uint8_t> row) { mixRow(row, params.rgb); });
+    forEachLensRow(pixels, [&](std::span<uint8_t> row) { mixRow(row, params.rgb, params.rgbInWords); });
   }
   return IMG_OK;
 }
