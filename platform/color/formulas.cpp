@@ -230,7 +230,10 @@ ZEB_HOT_LOOP void labStretchFromRgb(const Curve& curve, const Rgb* colors, LabPi
   }
   for (int i = 0; i < count; ++i) {
     out[i] = {bytes[i], bytes[count + i], bytes[2 * count + i]};
-    if (isUnsure[i] | isUnsure[count + i] | isUnsure[2 * count + i]) out[i] = pixelOf(labFromRgb(colors[i]));
+    isUnsure[i] |= isUnsure[count + i] | isUnsure[2 * count + i];
+  }
+  for (int i = 0; i < count; ++i) {
+    if (isUnsure[i]) out[i] = pixelOf(labFromRgb(colors[i]));
   }
 }
 
