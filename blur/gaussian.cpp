@@ -1,9 +1,11 @@
 // The gaussian blur's choice of method, and the separable one that serves from four to ten pixels.
 //
 // The kernel is a tent with a few taps that bend its middle into a bell. A tent is a box of a box, so its sum is a
-// second difference of running sums, and costs the same for any width; only the taps are weighed one by one. Along a
-// row the running sums come first and the difference is taken in a flat loop; down the columns the difference of the
-// rows is summed up twice from row to row. Both passes end in weighing the taps, many samples at once, and scaling.
+// second difference of running sums, and costs the same for any width; only the taps are weighed one by one. Down the
+// columns the difference of the rows is summed up twice from row to row, which is cheap, since the columns lie side by
+// side. Along a row the running sums go one sample after another, so where the tent is narrow the whole kernel is
+// weighed like the taps instead, which gives the same sums. Both passes end in weighing, many samples at once, and
+// scaling.
 
 #include "blur/gaussian.h"
 
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "blur/gaussian_taps.h"
@@ -38,6 +41,21 @@ TapWeights weightsOf(const IMGGAUSSTABLE& table) {
   return weights;
 }
 
+// Weighing the whole kernel costs a multiply-add for every two distances; running sums for the tent cost about as much
+// as this many more.
+constexpr int kCostOfRunningSums = 6;
+
+// The kernel of a pass in 256ths, tent and taps together, where that is the cheaper way along a row.
+std::optional<TapWeights> wholeKernelOf(const IMGGAUSSTABLE& table, const TapWeights& taps) {
+  const int tent = table.tentRadius;
+  if (tent > kGreatestLastTap || tent < taps.lastTap || tent / 2 > taps.lastTap / 2 + kCostOfRunningSums) return {};
+  TapWeights whole{.lastTap = tent, .reciprocal = taps.reciprocal};
+  for (int d = 0; d <= tent; ++d) {
+    whole.taps[d] = static_cast<int16_t>(256 * (tent + 1 - d) + (d <= taps.lastTap ? taps.taps[d] : 0));
+  }
+  return whole;
+}
+
 int blurSeparably(const TileGroup& group, const IMGGAUSSTABLE& table, const IMGPROGRESS* progress) {
   const TapWeights weights = weightsOf(table);
   const int tent = table.tentRadius, planes = group.dst.pixelBytes, last = weights.lastTap;
@@ -46,14 +64,21 @@ int blurSeparably(const TileGroup& group, const IMGGAUSSTABLE& table, const IMGP
   const PaddedRows source(group.src, area, tent);
   std::array<const uint8_t*, 2 * kGreatestLastTap + 1> lines;
 
-  // Along a row: the padded row summed twice, after two pixels of zeros, and the tent as its second difference.
-  std::vector<uint32_t> rowSums(2 * planes + samples + 2 * reach), tentAcross(samples);
+  // Along a row: the whole kernel at once where the tent is narrow enough; else the padded row summed twice, after two
+  // pixels of zeros, the tent as its second difference, and the taps beside it.
+  const std::optional<TapWeights> wholeKernel = wholeKernelOf(table, weights);
+  std::vector<uint32_t> rowSums(wholeKernel ? 0 : 2 * planes + samples + 2 * reach),
+      tentAcross(wholeKernel ? 0 : samples);
   // The first pass is kept only for the rows that the second one is looking at.
   const int ringRows = 2 * tent + 3, lowest = area.bottom - tent - 2;
   const OwnedBlock ring(tagRECT::at(0, 0, area.width(), ringRows), planes);
   const auto across = [&](int y) { return ring.row((y - lowest) % ringRows).data(); };
   const auto blurAcross = [&](int y) {
     const uint8_t* row = source[y];
+    if (wholeKernel) {
+      for (int d = -tent; d <= tent; ++d) lines[tent + d] = row + d * planes;
+      return weighTaps(across(y), samples, nullptr, lines.data(), *wholeKernel);
+    }
     withPlanes(planes, [&]<int Planes>() { sumTwice<Planes>(&rowSums[2 * Planes], row - reach, samples + 2 * reach); });
     secondDifference(tentAcross.data(), rowSums.data(), samples, foot);
     for (int d = -last; d <= last; ++d) lines[last + d] = row + d * planes;

@@ -27,7 +27,7 @@ ZEB_HOT_LOOP void weighPlainly(uint8_t* out, size_t from, size_t count, const ui
   for (size_t i = from; i < count; ++i) {
     int32_t residual = weights.taps[0] * lines[last][i];
     for (int d = 1; d <= last; ++d) residual += weights.taps[d] * (lines[last - d][i] + lines[last + d][i]);
-    out[i] = static_cast<uint8_t>((tent[i] + (residual >> 8)) * weights.reciprocal >> 24);
+    out[i] = static_cast<uint8_t>(((tent ? tent[i] : 0) + (residual >> 8)) * weights.reciprocal >> 24);
   }
 }
 
@@ -55,7 +55,7 @@ __attribute__((target("avx2"))) size_t weighInLanes(uint8_t* out, size_t count, 
   size_t i = 0;
   for (; i + 32 <= count; i += 32) {
     __m256i sums[4] = {zero, zero, zero, zero};
-#pragma GCC unroll 7
+#pragma GCC unroll 11
     for (int c = 0; c < kCouples; ++c) {
       const int inner = 2 * c, outer = 2 * c + 1;
       const __m256i a = load(lines[LastTap - inner] + i), b = inner == 0 ? zero : load(lines[LastTap + inner] + i);
@@ -72,11 +72,13 @@ __attribute__((target("avx2"))) size_t weighInLanes(uint8_t* out, size_t count, 
     }
     __m256i finished[4];
     for (int k = 0; k < 4; ++k) {
-      const uint32_t* at = tent + i + 4 * k;
-      const __m256i tents =
-          _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
-                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), 1);
-      const __m256i total = _mm256_add_epi32(tents, _mm256_srai_epi32(sums[k], 8));
+      __m256i total = _mm256_srai_epi32(sums[k], 8);
+      if (tent) {
+        const uint32_t* at = tent + i + 4 * k;
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+        total = _mm256_add_epi32(total, _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1));
+      }
       finished[k] = _mm256_srli_epi32(_mm256_mullo_epi32(total, reciprocal), 24);
     }
     const __m256i words = _mm256_packus_epi32(finished[0], finished[1]);

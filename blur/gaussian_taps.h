@@ -6,8 +6,8 @@
 
 namespace zeb {
 
-/// The most taps on either side of the centre, beyond it.
-inline constexpr int kGreatestLastTap = 12;
+/// The most taps on either side of the centre, beyond it: as many as the widest tent has.
+inline constexpr int kGreatestLastTap = 21;
 
 /// One pass's weights: the taps in 256ths, from the centre outward, and the reciprocal of the kernel's total weight
 /// in whole weights, times 2^24.
@@ -18,7 +18,8 @@ struct TapWeights {
 };
 
 /// Finishes `count` samples of a pass: out[i] = (tent[i] + (r >> 8)) * reciprocal >> 24, in 32 bits without sign, where
-/// r = the sum over d = -lastTap..lastTap of taps[|d|] * lines[lastTap + d][i]. The tent is in whole weights.
+/// r = the sum over d = -lastTap..lastTap of taps[|d|] * lines[lastTap + d][i]. The tent is in whole weights; without
+/// one, the taps are the whole kernel in 256ths.
 void weighTaps(uint8_t* out, size_t count, const uint32_t* tent, const uint8_t* const* lines,
                const TapWeights& weights);
 
