@@ -45,6 +45,11 @@ struct Channel {
   std::array<std::array<double, 256>, 4> terms{};
   double constant = 0;
   bool inPercent = false;
+  // For RGB: the greys whose result the double rule moves off the integers' one, a bit each, all by `greyStep`. Left
+  // empty, greys are redone like other samples.
+  std::array<uint8_t, 32> movedGreys{};
+  int greyStep = 0;
+  bool greysSettled = false;
 };
 
 // The sample of the rule's term `term`: it adds red, green and blue, or the inks in their order.
@@ -199,10 +204,24 @@ void sumPlainly(const PixelBatch<uint8_t, Planes>& batch, const Mixer<Planes>& m
 
 #ifdef ZEB_MIXER_WORDS
 
-// Words of sixteen 16-bit lanes that one output channel needs.
+// Words of sixteen 16-bit lanes that one output channel needs, and for its greys, of thirty-two bytes.
 struct ChannelInWords {
   __m256i weights[3], offset, low, high;
+  bool greysSettled;
+  __m256i movedGreys[2], greyStep;
 };
+
+// For each byte v, whether bit v of the 256 in `bits` is set: a shuffle finds its byte, another its bit.
+__attribute__((target("avx2"))) __m256i bitsAt(const __m256i (&bits)[2], __m256i v) {
+  const __m256i byteAt = _mm256_and_si256(_mm256_srli_epi16(v, 3), _mm256_set1_epi8(31));
+  const __m256i inSecond = _mm256_cmpgt_epi8(byteAt, _mm256_set1_epi8(15));
+  const __m256i bytes =
+      _mm256_blendv_epi8(_mm256_shuffle_epi8(bits[0], byteAt), _mm256_shuffle_epi8(bits[1], byteAt), inSecond);
+  const __m256i bitOfByte = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
+                                             32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  const __m256i bit = _mm256_shuffle_epi8(bitOfByte, _mm256_and_si256(v, _mm256_set1_epi8(7)));
+  return _mm256_cmpeq_epi8(_mm256_and_si256(bytes, bit), bit);
+}
 
 // Sixteen results, and where their exact values lie next to a whole number, from sixteen samples of each plane.
 __attribute__((target("avx2"))) __m256i mixSixteen(const ChannelInWords& channel, const __m256i (&samples)[3],
@@ -233,22 +252,36 @@ __attribute__((target("avx2"))) void sumInWords(const PixelBatch<uint8_t, 3>& ba
     channels[output].offset = _mm256_set1_epi16(static_cast<int16_t>(channel.offset));
     channels[output].low = _mm256_set1_epi16(static_cast<int16_t>(channel.low));
     channels[output].high = _mm256_set1_epi16(static_cast<int16_t>(channel.high));
+    channels[output].greysSettled = channel.greysSettled;
+    for (int half = 0; half < 2; ++half) {
+      const __m128i moved = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&channel.movedGreys[16 * half]));
+      channels[output].movedGreys[half] = _mm256_broadcastsi128_si256(moved);
+    }
+    channels[output].greyStep = _mm256_set1_epi8(static_cast<int8_t>(channel.greyStep));
   }
   std::array<std::array<uint32_t, kBatchSize / 32>, 3> near;
   for (int i = 0; i < count; i += 32) {
-    __m256i first[3], second[3];
+    __m256i samples[3], first[3], second[3];
     for (int plane = 0; plane < 3; ++plane) {
-      const __m256i samples = _mm256_load_si256(reinterpret_cast<const __m256i*>(&batch.plane(plane)[i]));
-      first[plane] = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(samples));
-      second[plane] = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(samples, 1));
+      samples[plane] = _mm256_load_si256(reinterpret_cast<const __m256i*>(&batch.plane(plane)[i]));
+      first[plane] = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(samples[plane]));
+      second[plane] = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(samples[plane], 1));
     }
+    const __m256i greys =
+        _mm256_and_si256(_mm256_cmpeq_epi8(samples[0], samples[1]), _mm256_cmpeq_epi8(samples[1], samples[2]));
+    const bool anyGrey = _mm256_movemask_epi8(greys) != 0;
     for (int output = 0; output < 3; ++output) {
+      const ChannelInWords& channel = channels[output];
       __m256i firstNear, secondNear;
-      const __m256i low = mixSixteen(channels[output], first, firstNear);
-      const __m256i high = mixSixteen(channels[output], second, secondNear);
+      const __m256i low = mixSixteen(channel, first, firstNear), high = mixSixteen(channel, second, secondNear);
       // Packing works within halves of the register; the shuffle puts the samples back in order.
-      const __m256i results = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
-      const __m256i flags = _mm256_permute4x64_epi64(_mm256_packs_epi16(firstNear, secondNear), 0xD8);
+      __m256i results = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+      __m256i flags = _mm256_permute4x64_epi64(_mm256_packs_epi16(firstNear, secondNear), 0xD8);
+      if (anyGrey && channel.greysSettled) {
+        const __m256i moved = _mm256_and_si256(greys, bitsAt(channel.movedGreys, samples[0]));
+        results = _mm256_add_epi8(results, _mm256_and_si256(moved, channel.greyStep));
+        flags = _mm256_andnot_si256(greys, flags);
+      }
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(&sums.results[output][i]), results);
       near[output][i / 32] = static_cast<uint32_t>(_mm256_movemask_epi8(flags));
     }
@@ -313,10 +346,33 @@ bool canSumInWords(const Mixer<3>& mixer) {
 #endif
 }
 
+// A grey's samples are all one, so what the rule makes of a flagged grey is known for each grey before the run.
+void settleGreys(Channel& channel) {
+  std::array<uint8_t, 32> moved{};
+  int step = 0;
+  for (int v = 0; v < 256; ++v) {
+    int32_t sum = channel.offset;
+    for (int plane = 0; plane < 3; ++plane) sum += channel.weights[plane] * v;
+    const int32_t whole = std::clamp(sum, kLowest / 2, kHighest), remainder = whole % 100;
+    if (remainder != channel.low && remainder != channel.high) continue;
+    const int result = std::min(std::max(whole / 100, 1) - 1, 255);
+    const int rule =
+        saturate(static_cast<int>(channel.terms[0][v] + channel.terms[1][v] + channel.terms[2][v] + channel.constant));
+    if (rule == result) continue;
+    if (std::abs(rule - result) != 1 || (step != 0 && rule - result != step)) return;
+    step = rule - result;
+    moved[v / 8] |= static_cast<uint8_t>(1 << v % 8);
+  }
+  channel.movedGreys = moved;
+  channel.greyStep = step;
+  channel.greysSettled = true;
+}
+
 struct CHANNELMIXERPARAMS final : EFFECTPARAMS {
   explicit CHANNELMIXERPARAMS(const ChannelMixerParams& params) : rgb(rgbMixer(params)), cmyk(cmykMixer(params)) {
     settle(rgb);
     settle(cmyk);
+    for (Channel& channel : rgb.channels) settleGreys(channel);
   }
 
   Mixer<3> rgb;
