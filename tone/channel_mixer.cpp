@@ -93,6 +93,8 @@ Channel cmykChannel(const int16_t* row) {
 template <int Planes>
 struct Mixer {
   std::array<Channel, Planes> channels;
+  // The outputs that may differ: those after them are the last of these again.
+  int outputs = Planes;
 };
 
 // Monochrome is a mix like any other: the first row for red, green and blue, or for black alone.
@@ -102,6 +104,7 @@ Mixer<3> rgbMixer(const ChannelMixerParams& params) {
     const int row = params.monochrome ? 0 : output;
     mixer.channels[sampleOfTerm<3>(output)] = rgbChannel(&params.mix[4 * row]);
   }
+  if (params.monochrome) mixer.outputs = 1;
   return mixer;
 }
 
@@ -240,11 +243,12 @@ __attribute__((target("avx2"))) __m256i mixSixteen(const ChannelInWords& channel
 
 // The integer step for three planes whose sums all lie within 16 bits, thirty-two pixels at a time. The sums are
 // taken modulo 2^16, which gives them exactly; the quotient by 100 is a multiply by 41944 / 2^22, exact below 2^15.
-__attribute__((target("avx2"))) void sumInWords(const PixelBatch<uint8_t, 3>& batch, const Mixer<3>& mixer,
-                                                Sums<3>& sums) {
+template <int Outputs>
+__attribute__((target("avx2"))) void sumInWordsFor(const PixelBatch<uint8_t, 3>& batch, const Mixer<3>& mixer,
+                                                   Sums<3>& sums) {
   const int count = batch.size();
   ChannelInWords channels[3];
-  for (int output = 0; output < 3; ++output) {
+  for (int output = 0; output < Outputs; ++output) {
     const Channel& channel = mixer.channels[output];
     for (int plane = 0; plane < 3; ++plane) {
       channels[output].weights[plane] = _mm256_set1_epi16(static_cast<int16_t>(channel.weights[plane]));
@@ -270,7 +274,7 @@ __attribute__((target("avx2"))) void sumInWords(const PixelBatch<uint8_t, 3>& ba
     const __m256i greys =
         _mm256_and_si256(_mm256_cmpeq_epi8(samples[0], samples[1]), _mm256_cmpeq_epi8(samples[1], samples[2]));
     const bool anyGrey = _mm256_movemask_epi8(greys) != 0;
-    for (int output = 0; output < 3; ++output) {
+    for (int output = 0; output < Outputs; ++output) {
       const ChannelInWords& channel = channels[output];
       __m256i firstNear, secondNear;
       const __m256i low = mixSixteen(channel, first, firstNear), high = mixSixteen(channel, second, secondNear);
@@ -287,7 +291,7 @@ __attribute__((target("avx2"))) void sumInWords(const PixelBatch<uint8_t, 3>& ba
     }
   }
   // Past the batch's end the planes hold nothing of its.
-  for (int output = 0; output < 3; ++output) {
+  for (int output = 0; output < Outputs; ++output) {
     for (int word = 0; word < kBatchSize / 64; ++word) {
       const int from = word * 64;
       const uint64_t bits = from + 32 < count ? uint64_t{near[output][2 * word + 1]} << 32 | near[output][2 * word]
@@ -297,6 +301,12 @@ __attribute__((target("avx2"))) void sumInWords(const PixelBatch<uint8_t, 3>& ba
       sums.near[output][word] = kept == 64 ? bits : bits & ((uint64_t{1} << kept) - 1);
     }
   }
+}
+
+// Monochrome computes one output for all three.
+__attribute__((target("avx2"))) void sumInWords(const PixelBatch<uint8_t, 3>& batch, const Mixer<3>& mixer,
+                                                Sums<3>& sums) {
+  mixer.outputs == 1 ? sumInWordsFor<1>(batch, mixer, sums) : sumInWordsFor<3>(batch, mixer, sums);
 }
 
 using SumsInWords = void (*)(const PixelBatch<uint8_t, 3>&, const Mixer<3>&, Sums<3>&);
@@ -396,13 +406,14 @@ ZEB_HOT_LOOP void mixRow(std::span<uint8_t> row, const Mixer<Planes>& mixer, boo
   mapBatches<uint8_t, Planes>(row, row, [&](auto& batch) {
     Sums<Planes> sums;
     sumBatch(batch, mixer, inWords, sums);
-    for (int output = 0; output < Planes; ++output) {
+    for (int output = 0; output < mixer.outputs; ++output) {
       alignas(64) std::array<uint8_t, kBatchSize + 8> listed;
       const int flagged = listFlags(sums.near[output], listed);
       redoByTheRule(mixer.channels[output], batch, std::span(listed).first(flagged), sums.results[output]);
     }
-    for (int output = 0; output < Planes; ++output)
-      std::ranges::copy(sums.results[output], batch.plane(output).begin());
+    for (int output = 0; output < Planes; ++output) {
+      std::ranges::copy(sums.results[std::min(output, mixer.outputs - 1)], batch.plane(output).begin());
+    }
   });
 }
 
