@@ -13,12 +13,25 @@
 namespace zeb {
 namespace {
 
+// Parts of tiles up to this many bytes wide are copied byte by byte.
+constexpr int kNarrowPart = 16;
+
 // Copies `count` pixels from column `fromX` of one row to column `toX` of another.
 void copyPixels(uint8_t* to, int toX, const uint8_t* from, int fromX, int count, int bitsPerPixel) {
   const bool onByteBorders = bitsPerPixel > 1 || (toX % 8 == 0 && fromX % 8 == 0);
   const int asBytes = !onByteBorders ? 0 : bitsPerPixel > 1 ? count : count / 8 * 8;
   std::memcpy(to + rowBytes(toX, bitsPerPixel), from + rowBytes(fromX, bitsPerPixel), rowBytes(asBytes, bitsPerPixel));
   for (int i = asBytes; i < count; ++i) setBit(to, toX + i, bitAt(from, fromX + i));
+}
+
+// Copies a part of a tile that is a few bytes wide, as a neighbourhood's margin is. Its rows lie in lines of memory of
+// their own, which are all asked for before the first is read: one after another, each row would wait for its line.
+// A call of the library's copy for each few bytes would cost more than the bytes themselves.
+void copyNarrowPart(uint8_t* to, int stride, const uint8_t* from, int bytesPerLine, int rows, int bytes) {
+  for (int y = 0; y < rows; ++y) __builtin_prefetch(from + int64_t{y} * bytesPerLine);
+  for (int y = 0; y < rows; ++y, from += bytesPerLine, to += stride) {
+    for (int i = 0; i < bytes; ++i) to[i] = from[i];
+  }
 }
 
 std::optional<tagRECT> blockInside(const _RIMAGE* image, int x, int y, int width, int height) {
@@ -31,9 +44,19 @@ std::optional<tagRECT> blockInside(const _RIMAGE* image, int x, int y, int width
 
 void readPixels(const _RIMAGE& image, const tagRECT& rect, uint8_t* out, int stride) {
   forEachTile(image, rect, [&](const RIPTILE& tile, const tagRECT& part) {
+    const bool isOneColor = tile.state->isOneColor;
+    const int bytes = rowBytes(part.width(), image.bitsPerPixel);
+    if (!isOneColor && image.bitsPerPixel % 8 == 0 && bytes <= kNarrowPart) {
+      copyNarrowPart(
+          out + int64_t{part.bottom - rect.bottom} * stride + rowBytes(part.left - rect.left, image.bitsPerPixel),
+          stride,
+          tile.data + int64_t{part.bottom - tile.bottom} * tile.bytesPerLine +
+              rowBytes(part.left - tile.left, image.bitsPerPixel),
+          tile.bytesPerLine, part.height(), bytes);
+      return;
+    }
     // A tile of one colour may have no memory: all its rows are read from one that is made here.
     uint8_t colorRow[RIP_TILE_SIDE * sizeof(Pixel)];
-    const bool isOneColor = tile.state->isOneColor;
     if (isOneColor) fillPixels(colorRow, tile.rect().width(), tile.state->color.bytes.data(), pixelBytesOf(&image));
     for (int y = part.bottom; y <= part.top; ++y) {
       const uint8_t* from = isOneColor ? colorRow : tile.data + int64_t{y - tile.bottom} * tile.bytesPerLine;

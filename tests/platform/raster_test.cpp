@@ -74,6 +74,31 @@ TEST(Images, APartialCopyHasThatPartWithThePaletteAndTheAlphaInItsPlace) {
   EXPECT_EQ(Samples(column, column + 5), (Samples{picture.at(256, 2), 0, 0, picture.at(256, 3), 0}));
 }
 
+// Blocks whose share of some tile is only a pixel or two wide, as a neighbourhood's margins are, in every sample size.
+TEST(Images, GiveBlocksThatTakeAFewColumnsOfATile) {
+  for (const unsigned type : {R_IMG_GRAY, R_IMG_RGB, R_IMG_CMYK, R_IMG_RGB48}) {
+    const Picture picture = noise(type, 300, 520);
+    const ImageHandle image = imageOf(picture);
+    const int sampleBytes = type == R_IMG_RGB48 ? 2 : 1;
+    for (const tagRECT block :
+         {tagRECT::at(254, 250, 5, 270), tagRECT::at(255, 0, 2, 520), tagRECT::at(0, 7, 300, 3)}) {
+      const int stride = block.width() * picture.planes * sampleBytes + 5;
+      std::vector<uint8_t> bytes(size_t(stride) * block.height());
+      ASSERT_TRUE(RIPGetImageDataEx(image.get(), block.left, block.bottom, block.width(), block.height(), stride,
+                                    bytes.data()));
+      const auto sampleAt = [&](int x, int y, int plane) {
+        const uint8_t* at = &bytes[size_t(y) * stride + (size_t(x) * picture.planes + plane) * sampleBytes];
+        return sampleBytes == 2 ? at[0] | at[1] << 8 : at[0];
+      };
+      EXPECT_TRUE(samePixels(
+          computed(type, block.width(), block.height(), sampleAt),
+          computed(type, block.width(), block.height(),
+                   [&](int x, int y, int plane) { return picture.at(block.left + x, block.bottom + y, plane); })))
+          << "type " << type << ", block at " << block.left << ", " << block.bottom;
+    }
+  }
+}
+
 TEST(Images, RefuseWhatLiesOutsideThem) {
   EXPECT_EQ(RIPCreateImageEx2(2, 5, 5, 0, 0, RIP_TILED, nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(RIPCreateImageEx2(R_IMG_RGB, 0, 5, 0, 0, RIP_TILED, nullptr, nullptr, nullptr), nullptr);
