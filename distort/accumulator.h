@@ -129,8 +129,9 @@ struct PIXELACCUM {
   Wide cutWeight = 0;
 };
 
+// Called for most of a footprint's pixels, which a call apiece would slow down.
 template <int Planes>
-void IMGPixelAccumAddWhole(PIXELACCUM<Planes>& sum, PIXELCURSOR& source, int x, int y) {
+[[gnu::always_inline]] inline void IMGPixelAccumAddWhole(PIXELACCUM<Planes>& sum, PIXELCURSOR& source, int x, int y) {
   const uint8_t* pixel = source.colorAt(x, y);
   sum.addWhole(pixel, source.readsAlpha() ? source.alphaAt(x, y) : 0, 1);
 }
