@@ -1,5 +1,7 @@
 #include "engine/routines.h"
 
+#include <zebplatform/support/hot_loop.h>
+
 #include <algorithm>
 
 #include "engine/prepared.h"
@@ -58,13 +60,30 @@ bool convertInPlace(CLR_COLORSPEC& color, int model, const ColorSystem::ColorCon
   return true;
 }
 
+namespace {
+
+// A step of 0 is the one given. Steps that the compiler knows let it move many pixels' bytes at once.
+template <int KnownInStep, int KnownOutStep>
+ZEB_HOT_LOOP void copySamples(uint8_t* out, std::ptrdiff_t outStep, const uint8_t* in, std::ptrdiff_t inStep,
+                              std::ptrdiff_t count) {
+  if constexpr (KnownInStep > 0) inStep = KnownInStep;
+  if constexpr (KnownOutStep > 0) outStep = KnownOutStep;
+  for (std::ptrdiff_t x = 0; x < count; ++x) out[x * outStep] = in[x * inStep];
+}
+
+}  // namespace
+
 void copyPlane(const ConstBlock& from, const Block& to, int plane) {
-  const std::ptrdiff_t width = to.rect.width(), inStep = from.pixelBytes, outStep = to.pixelBytes;
-  for (int y = to.rect.bottom; y <= to.rect.top; ++y) {
-    const uint8_t* in = from.at(to.rect.left, y) + plane;
-    uint8_t* out = to.at(to.rect.left, y) + plane;
-    for (std::ptrdiff_t x = 0; x < width; ++x) out[x * outStep] = in[x * inStep];
-  }
+  const auto copyRows = [&](auto copy) {
+    for (int y = to.rect.bottom; y <= to.rect.top; ++y) {
+      copy(to.at(to.rect.left, y) + plane, to.pixelBytes, from.at(to.rect.left, y) + plane, from.pixelBytes,
+           to.rect.width());
+    }
+  };
+  // The lightness of a Lab block, and back.
+  if (from.pixelBytes == 3 && to.pixelBytes == 1) return copyRows(copySamples<3, 1>);
+  if (from.pixelBytes == 1 && to.pixelBytes == 3) return copyRows(copySamples<1, 3>);
+  copyRows(copySamples<0, 0>);
 }
 
 bool convertBlock(const ColorSystem::ColorContext& context, const ConstBlock& from, unsigned fromType, const Block& to,
