@@ -29,8 +29,9 @@ namespace zeb {
 namespace {
 
 // The sum is taken one hundred up, so that a quotient of 0 stands for every negative result, and it is held between
-// half a hundred and 257 and a half hundreds: beyond those, every result is 0 or 255 and none is near a whole number.
-constexpr int32_t kLowest = 100, kHighest = 257 * 100 + 50;
+// half a hundred and 256 and a half hundreds: beyond those, every result is 0 or 255, and one next to a whole number
+// beyond them is 0 or 255 by either rounding.
+constexpr int32_t kLowest = 100, kHighest = 256 * 100 + 50;
 constexpr uint16_t kNoRemainder = UINT16_MAX;
 
 // One output channel.
@@ -143,8 +144,8 @@ void redoByTheRule(const Channel& channel, const PixelBatch<uint8_t, Planes>& ba
     for (int term = 1; term < Planes; ++term) sum += terms[term][samples[term][i]];
     return sum;
   };
-  // A flagged sum is next to a whole number of at least 0, so that truncating it gives no less.
-  const auto put = [&](int i, double sum) { out[i] = static_cast<uint8_t>(std::min(static_cast<int>(sum), 255)); };
+  // A flagged sum lies next to a whole number from 0 to 255, so that truncating it gives a sample.
+  const auto put = [&](int i, double sum) { out[i] = static_cast<uint8_t>(static_cast<int>(sum)); };
   const double constant = channel.constant;
   if (channel.inPercent) {
     for (const int i : listed) put(i, (sumOf(i) + constant) * 255 / 100);
@@ -209,7 +210,8 @@ void sumPlainly(const PixelBatch<uint8_t, Planes>& batch, const Mixer<Planes>& m
 
 // Words of sixteen 16-bit lanes that one output channel needs, and for its greys, of thirty-two bytes.
 struct ChannelInWords {
-  __m256i weights[3], offset, low, high;
+  // A channel has at most one remainder next to a whole number.
+  __m256i weights[3], offset, near;
   bool greysSettled;
   __m256i movedGreys[2], greyStep;
 };
@@ -237,7 +239,7 @@ __attribute__((target("avx2"))) __m256i mixSixteen(const ChannelInWords& channel
       _mm256_min_epi16(_mm256_max_epi16(sum, _mm256_set1_epi16(kLowest / 2)), _mm256_set1_epi16(kHighest));
   const __m256i quotient = _mm256_srli_epi16(_mm256_mulhi_epu16(whole, _mm256_set1_epi16(-23592)), 6);
   const __m256i remainder = _mm256_sub_epi16(whole, _mm256_mullo_epi16(quotient, _mm256_set1_epi16(100)));
-  near = _mm256_or_si256(_mm256_cmpeq_epi16(remainder, channel.low), _mm256_cmpeq_epi16(remainder, channel.high));
+  near = _mm256_cmpeq_epi16(remainder, channel.near);
   return _mm256_subs_epu16(quotient, _mm256_set1_epi16(1));
 }
 
@@ -254,8 +256,7 @@ __attribute__((target("avx2"))) void sumInWordsFor(const PixelBatch<uint8_t, 3>&
       channels[output].weights[plane] = _mm256_set1_epi16(static_cast<int16_t>(channel.weights[plane]));
     }
     channels[output].offset = _mm256_set1_epi16(static_cast<int16_t>(channel.offset));
-    channels[output].low = _mm256_set1_epi16(static_cast<int16_t>(channel.low));
-    channels[output].high = _mm256_set1_epi16(static_cast<int16_t>(channel.high));
+    channels[output].near = _mm256_set1_epi16(static_cast<int16_t>(std::min(channel.low, channel.high)));
     channels[output].greysSettled = channel.greysSettled;
     for (int half = 0; half < 2; ++half) {
       const __m128i moved = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&channel.movedGreys[16 * half]));
@@ -294,11 +295,14 @@ __attribute__((target("avx2"))) void sumInWordsFor(const PixelBatch<uint8_t, 3>&
   for (int output = 0; output < Outputs; ++output) {
     for (int word = 0; word < kBatchSize / 64; ++word) {
       const int from = word * 64;
+      if (from + 64 <= count) {
+        sums.near[output][word] = uint64_t{near[output][2 * word + 1]} << 32 | near[output][2 * word];
+        continue;
+      }
       const uint64_t bits = from + 32 < count ? uint64_t{near[output][2 * word + 1]} << 32 | near[output][2 * word]
                             : from < count    ? near[output][2 * word]
                                               : 0;
-      const int kept = std::clamp(count - from, 0, 64);
-      sums.near[output][word] = kept == 64 ? bits : bits & ((uint64_t{1} << kept) - 1);
+      sums.near[output][word] = bits & ((uint64_t{1} << std::max(count - from, 0)) - 1);
     }
   }
 }
