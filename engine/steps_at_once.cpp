@@ -29,11 +29,16 @@ int IMGStepTask(const MTTASKFNDATA* task) {
   return taskResultOf(result);
 }
 
+// A few runs for each processor, which each take the next as soon as they are done, so that a processor that is slowed
+// down holds up none of the others.
+constexpr int kRunsPerProcessor = 4;
+
 }  // namespace
 
 int IMGRunStepsAtOnce(int first, int last, IMGPROGRESS* progress, StepRunner runner, void* work) {
   const int64_t count = int64_t{last} - first + 1;
-  const int tasks = static_cast<int>(std::min<int64_t>(MTGetCPUCount(), count));
+  const int cpuCount = MTGetCPUCount();
+  const int tasks = static_cast<int>(std::min<int64_t>(cpuCount == 1 ? 1 : kRunsPerProcessor * cpuCount, count));
   if (tasks <= 1) return runner(first, last, progress, work);
 
   StepJob job{first, count, progress, runner, work};

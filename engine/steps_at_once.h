@@ -13,7 +13,7 @@ using StepRunner = int (*)(int first, int last, IMGPROGRESS* progress, void* wor
 
 int IMGRunStepsAtOnce(int first, int last, IMGPROGRESS* progress, StepRunner runner, void* work);
 
-/// Cuts the steps `first` to `last` into one run for each processor and calls `work(from, to, progress)` for each,
+/// Cuts the steps `first` to `last` into a few runs for each processor and calls `work(from, to, progress)` for each,
 /// at once on the task runner; each call reports through the progress record it is given, and the host hears of them
 /// together on the calling thread. `work` answers `IMG_OK` or `IMG_CANCELLED`, and may throw; whatever state it keeps
 /// is its own. Answers `IMG_OK`, `IMG_CANCELLED` or `IMG_ERR_MEMORY`, and on one processor whatever `work` answers.

@@ -10,10 +10,12 @@
 
 namespace zeb {
 
-/// Calls `work(from, to)` for shares of the numbers `first` to `last`, at once on the task runner: one share for each
-/// processor at most, and none of fewer than `grain` numbers. Throws if any share did.
+/// Calls `work(from, to)` for shares of the numbers `first` to `last`, at once on the task runner: a few shares for
+/// each processor, which each take the next as soon as they are done, so that one that is slowed down holds up no
+/// others; none of fewer than `grain` numbers. Throws if any share did.
 template <class Work>
 void forEachShare(int first, int last, int grain, Work&& work) {
+  constexpr int kSharesPerProcessor = 4;
   struct Job {
     int first;
     int64_t count;
@@ -21,7 +23,9 @@ void forEachShare(int first, int last, int grain, Work&& work) {
   };
   const int64_t count = int64_t{last} - first + 1;
   if (count <= 0) return;
-  const int shares = static_cast<int>(std::clamp<int64_t>(count / std::max(grain, 1), 1, MTGetCPUCount()));
+  const int cpuCount = MTGetCPUCount();
+  const int most = cpuCount == 1 ? 1 : kSharesPerProcessor * cpuCount;
+  const int shares = static_cast<int>(std::clamp<int64_t>(count / std::max(grain, 1), 1, most));
   if (shares == 1) return work(first, last);
 
   Job job{first, count, &work};
