@@ -31,6 +31,12 @@ Five sorted(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) {
   return {a, b, c, d, e};
 }
 
+// Two of the first four lie at or below the larger of the two pairs' lows, and two at or above the smaller of their
+// highs, so the median of all five is the middle one of those two and the fifth.
+uint8_t medianOfFive(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) {
+  return middleOf(e, higher(lower(a, b), lower(c, d)), lower(higher(a, b), higher(c, d)));
+}
+
 // Once a window's columns and then its rows are sorted, it rises from one corner to the opposite one, and its median
 // lies on one of the three diagonals across the middle: it is the lower one's highest, the upper one's lowest or the
 // main one's middle, whichever is between the others. Each sorted column serves the five windows that hold it, so a
@@ -67,7 +73,7 @@ ZEB_HOT_LOOP void medianOfTwentyFive(uint8_t* __restrict out, std::ptrdiff_t cou
       lowerDiagonal = higher(lowerDiagonal, d[0]), upperDiagonal = lower(upperDiagonal, d[2]);
       const Five e = row(rank4);
       upperDiagonal = lower(upperDiagonal, e[1]);
-      out[start + i] = middleOf(lowerDiagonal, sorted(a[4], b[3], c[2], d[1], e[0])[2], upperDiagonal);
+      out[start + i] = middleOf(lowerDiagonal, medianOfFive(a[4], b[3], c[2], d[1], e[0]), upperDiagonal);
     }
   }
 }
