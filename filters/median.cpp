@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "engine/padded_rows.h"
@@ -23,18 +22,16 @@ namespace {
 
 using Five = std::array<uint8_t, 5>;
 
-void order(uint8_t& low, uint8_t& high) { high = higher(std::exchange(low, lower(low, high)), high); }
-
-// The compiler drops the comparisons that only lead to results which are not used.
+// Two sorted pairs make the first four: the lower low and the higher high are its ends, the other two its middle. The
+// fifth then finds its place. The compiler drops the comparisons whose results are not used, and when only some ranks
+// are wanted, fewer are left of this than of a sorting network.
 Five sorted(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) {
-  order(a, b), order(d, e), order(c, e), order(c, d), order(a, d), order(a, c), order(b, e), order(b, d), order(b, c);
-  return {a, b, c, d, e};
-}
-
-// Two of the first four lie at or below the larger of the two pairs' lows, and two at or above the smaller of their
-// highs, so the median of all five is the middle one of those two and the fifth.
-uint8_t medianOfFive(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) {
-  return middleOf(e, higher(lower(a, b), lower(c, d)), lower(higher(a, b), higher(c, d)));
+  const uint8_t firstLow = lower(a, b), firstHigh = higher(a, b), secondLow = lower(c, d), secondHigh = higher(c, d);
+  const uint8_t inner = higher(firstLow, secondLow), outer = lower(firstHigh, secondHigh);
+  const std::array<uint8_t, 4> four{lower(firstLow, secondLow), lower(inner, outer), higher(inner, outer),
+                                    higher(firstHigh, secondHigh)};
+  return {lower(four[0], e), higher(four[0], lower(four[1], e)), higher(four[1], lower(four[2], e)),
+          higher(four[2], lower(four[3], e)), higher(four[3], e)};
 }
 
 // Once a window's columns and then its rows are sorted, it rises from one corner to the opposite one, and its median
@@ -73,7 +70,7 @@ ZEB_HOT_LOOP void medianOfTwentyFive(uint8_t* __restrict out, std::ptrdiff_t cou
       lowerDiagonal = higher(lowerDiagonal, d[0]), upperDiagonal = lower(upperDiagonal, d[2]);
       const Five e = row(rank4);
       upperDiagonal = lower(upperDiagonal, e[1]);
-      out[start + i] = middleOf(lowerDiagonal, medianOfFive(a[4], b[3], c[2], d[1], e[0]), upperDiagonal);
+      out[start + i] = middleOf(lowerDiagonal, sorted(a[4], b[3], c[2], d[1], e[0])[2], upperDiagonal);
     }
   }
 }
