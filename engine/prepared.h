@@ -34,9 +34,10 @@ enum class Reach {
 enum class Split {
   /// One band, on the calling thread.
   kOneBand,
-  /// Bands on the task runner, one per processor at most. A whole-image function is then called once per band, with
-  /// the band's destination rectangle, the source rectangle moved with it and the rest of the run record whole; it
-  /// reports through the band's progress record, and keeps its working state per call.
+  /// Bands on the task runner: one per processor at most for an effect whose bytes depend on the split, and otherwise
+  /// several smaller ones for each processor, taken by whichever thread is free. A whole-image function is then called
+  /// once per band, with the band's destination rectangle, the source rectangle moved with it and the rest of the run
+  /// record whole; it reports through the band's progress record, and keeps its working state per call.
   kBands,
 };
 
