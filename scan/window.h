@@ -73,10 +73,12 @@ int32_t weighColumn(const RoundKernel& k, int centre, int next, int outer) {
   return k.outerSide * centre + k.outerBetween * next + k.outerCorner * outer;
 }
 
+// A template, as the files that include this without a round kernel need no copy of it.
+template <class Kernel>
 ZEB_HOT_LOOP void weighColumns(int32_t* __restrict asCentre, int32_t* __restrict asNext, int32_t* __restrict asOuter,
                                const uint8_t* __restrict farBelow, const uint8_t* __restrict below,
                                const uint8_t* __restrict middle, const uint8_t* __restrict above,
-                               const uint8_t* __restrict farAbove, std::ptrdiff_t count, RoundKernel kernel) {
+                               const uint8_t* __restrict farAbove, std::ptrdiff_t count, Kernel kernel) {
   for (std::ptrdiff_t i = 0; i < count; ++i) {
     const int centre = middle[i], next = below[i] + above[i], outer = farBelow[i] + farAbove[i];
     asCentre[i] = weighColumn<0>(kernel, centre, next, outer);
