@@ -143,8 +143,9 @@ void blurImage(_RIMAGE& image, const Box& box) {
     for (int i = first; i <= last; ++i) openForWriting(image.tiles[i]);
   });
   forEachBundle(height, kLines, buffersFor(width, height, true), [&](int bottom, int rows, Buffers<Sample>& buffers) {
-    // Pixel (x, y) of the bundle is at position x, lane y. Each row is taken in runs that stay within the cache.
-    constexpr int kRun = 64;
+    // Pixel (x, y) of the bundle is at position x, lane y. Each row is taken in runs of a tile, which are long enough
+    // for the memory to see them coming and short enough for the turned runs to stay in the cache.
+    constexpr int kRun = RIP_TILE_SIDE;
     Sample* const turned = buffers.turned.data();
     const auto turn = [&](auto move) {
       for (int left = 0; left < width; left += kRun) {
