@@ -10,7 +10,6 @@
 #include <zebplatform/support/pixels.h>
 #include <zebplatform/tiles.h>
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -21,7 +20,13 @@
 namespace zeb {
 namespace {
 
+// The samples that a bundle of rows has at one position.
 constexpr int kBundleSamples = 192;
+
+// A bundle of columns is half a tile wide, which is wider than one of rows: its positions are rows of the tile, which
+// lie far apart, and a wider bundle reads more of each at once.
+constexpr int kColumnsInBundle = RIP_TILE_SIDE / 2;
+constexpr int kMostLanes = kColumnsInBundle * 4;
 
 // A wider box's sum would not fit 31 bits.
 constexpr double kGreatestRadius = 16000;
@@ -54,7 +59,7 @@ ZEB_HOT_LOOP void blurBundle(SamplesAt samplesAt, int length, size_t lanes, cons
   const int reach = box.half + 1, kept = std::min(2 * reach + 1, length);
   int32_t* const between[2] = {rings, rings + size_t(kept) * lanes};
   int32_t* const line = rings + 2 * size_t(kept) * lanes;
-  int32_t sums[3][kBundleSamples];
+  int32_t sums[3][kMostLanes];
   const auto place = [&](int position) { return size_t(std::clamp(position, 0, length - 1)); };
   const auto fromSamples = [&](int position) -> const Sample* { return samplesAt(place(position)); };
   const auto fromRing = [&](int ring) {
@@ -123,13 +128,12 @@ struct Buffers {
 // so all are opened first; then neighbouring bundles may write parts of one tile at once.
 template <class Sample, int Planes>
 void blurImage(_RIMAGE& image, const Box& box) {
-  // So many lines that a bundle of columns lies in one tile.
-  constexpr int kLines = static_cast<int>(std::bit_floor(unsigned{kBundleSamples / Planes}));
+  constexpr int kLines = kBundleSamples / Planes;
   constexpr int kPixelBytes = Planes * sizeof(Sample);
   const int width = image.rect.width(), height = image.rect.height();
-  // Buffers for bundles of `lines` along `length` positions, turned or not.
-  const auto buffersFor = [&](int length, int lines, bool turned) {
-    const size_t lanes = size_t(std::min(kLines, lines)) * Planes;
+  // Buffers for bundles of up to `most` of the `lines`, along `length` positions, turned or not.
+  const auto buffersFor = [&](int length, int lines, int most, bool turned) {
+    const size_t lanes = size_t(std::min(most, lines)) * Planes;
     const size_t kept = std::min(2 * size_t(box.half) + 3, size_t(length));
     return [=] { return Buffers<Sample>(turned ? length * lanes : 0, (2 * kept + 1) * lanes); };
   };
@@ -142,7 +146,7 @@ void blurImage(_RIMAGE& image, const Box& box) {
   forEachShare(0, static_cast<int>(std::ssize(image.tiles)) - 1, 1, [&](int first, int last) {
     for (int i = first; i <= last; ++i) openForWriting(image.tiles[i]);
   });
-  forEachBundle(height, kLines, buffersFor(width, height, true), [&](int bottom, int rows, Buffers<Sample>& buffers) {
+  const auto blurRows = [&](int bottom, int rows, Buffers<Sample>& buffers) {
     // Pixel (x, y) of the bundle is at position x, lane y. Each row is taken in runs of a tile, which are long enough
     // for the memory to see them coming and short enough for the turned runs to stay in the cache.
     constexpr int kRun = RIP_TILE_SIDE;
@@ -160,11 +164,13 @@ void blurImage(_RIMAGE& image, const Box& box) {
     const auto positionOf = [turned, lanes = size_t(rows) * Planes](int x) { return turned + x * lanes; };
     blurBundle<Sample>(positionOf, width, size_t(rows) * Planes, box, buffers.rings.data());
     turn([](Sample* pixel, const Sample* inBundle) { std::memcpy(pixel, inBundle, kPixelBytes); });
-  });
-  forEachBundle(width, kLines, buffersFor(height, width, false), [&](int left, int columns, Buffers<Sample>& buffers) {
+  };
+  const auto blurColumns = [&](int left, int columns, Buffers<Sample>& buffers) {
     const auto rowOf = [&](int y) { return pixelAt(left, y); };
     blurBundle<Sample>(rowOf, height, size_t(columns) * Planes, box, buffers.rings.data());
-  });
+  };
+  forEachBundle(height, kLines, buffersFor(width, height, kLines, true), blurRows);
+  forEachBundle(width, kColumnsInBundle, buffersFor(height, width, kColumnsInBundle, false), blurColumns);
 }
 
 }  // namespace
