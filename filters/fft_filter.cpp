@@ -2,11 +2,14 @@
 // frequency and transformed back. All of it is in single precision, in an order that the result depends on. Every
 // stage is a set of independent lines, rows or values, so the processors share each one out without changing a bit.
 
+#include <sys/mman.h>
 #include <zebimg/effects/filters.h>
+#include <zebplatform/support/hot_loop.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -46,6 +49,7 @@ class Field {
         paddedHeight(paddedSide(height)),
         stride_(paddedWidth + kRowGap),
         values_(std::make_unique_for_overwrite<Complex[]>(stride_ * paddedHeight)) {
+    hugePages(values_.get(), stride_ * paddedHeight * sizeof(Complex));
     // By all processors, since each then finds its rows' memory nearest to it.
     alongRows(0, paddedHeight - 1, [&](int y) { std::fill_n(row(y), stride_, Complex{}); });
   }
@@ -59,6 +63,15 @@ class Field {
  private:
   // Rows that lie a power of two apart would all compete for the same few places in the cache.
   static constexpr int kRowGap = 8;
+
+  // Asks for large pages, for a column takes a small page of each row: with them the processor finds its way to far
+  // fewer pages, and they are handed out and taken back in far fewer steps. It is only a hint.
+  static void hugePages([[maybe_unused]] void* memory, [[maybe_unused]] size_t size) {
+#ifdef MADV_HUGEPAGE
+    constexpr size_t kPage = 4096;
+    if (std::align(kPage, kPage, memory, size)) madvise(memory, size / kPage * kPage, MADV_HUGEPAGE);
+#endif
+  }
 
   static int paddedSide(int side) {
     require(side <= FourierTransform::kMaxLength);
@@ -93,9 +106,13 @@ void forEachPixel(_RIMAGE* image, const tagRECT& area, const tagRECT& place, RIP
           }) == IMG_OK);
 }
 
+// What is done to a batch of lines, `count` of them from `first`, just after their transform, while the processor
+// still holds them.
+using BatchWork = std::function<void(int first, int count)>;
+
 // Batches of lines go to the processors, each of which transforms them with a transform of its own.
-int transformLines(const ComplexLines& lines, int length, FourierTransform::Direction direction,
-                   IMGPROGRESS* progress) {
+int transformLines(const ComplexLines& lines, int length, FourierTransform::Direction direction, IMGPROGRESS* progress,
+                   const BatchWork& after = {}) {
   constexpr int kBatch = FourierTransform::kBatch;
   const int batches = (lines.count + kBatch - 1) / kBatch;
   return forEachStepAtOnce(0, batches - 1, progress, [&](int first, int last, IMGPROGRESS* own) {
@@ -104,20 +121,22 @@ int transformLines(const ComplexLines& lines, int length, FourierTransform::Dire
       if (line % kBatch != 0) return;
       const int count = std::min(kBatch, lines.count - line);
       transform.IMGFFT1D({&lines.at(line, 0), count, lines.lineStep, lines.pointStep});
+      if (after) after(line, count);
     });
   });
 }
 
 // The rows and then the columns, as the first two of `jobs`. On the way in the padding's rows are all zero, and on the
-// way out its columns are not needed.
-int transformField(const Field& field, FourierTransform::Direction direction, IMGPROGRESS* progress, int jobs) {
+// way out its columns are not needed. `afterColumns` sees each batch of columns after its transform.
+int transformField(const Field& field, FourierTransform::Direction direction, IMGPROGRESS* progress, int jobs,
+                   const BatchWork& afterColumns = {}) {
   const bool isForward = direction == FourierTransform::kForward;
   const ComplexLines rows = field.rows(isForward ? field.height : field.paddedHeight);
   const ComplexLines columns = field.columns(isForward ? field.paddedWidth : field.width);
   ProgressScope scope(progress, jobs);
   if (const int result = transformLines(rows, field.paddedWidth, direction, progress); result != IMG_OK) return result;
   scope.advance();
-  return transformLines(columns, field.paddedHeight, direction, progress);
+  return transformLines(columns, field.paddedHeight, direction, progress, afterColumns);
 }
 
 class Ring {
@@ -164,18 +183,6 @@ int weighSpectrum(const Field& field, const Ring& ring, IMGPROGRESS* progress) {
   });
 }
 
-int passRing(const Field& field, const Ring& ring, IMGPROGRESS* progress) {
-  ProgressScope scope(progress, 5);
-  scope.widen(2);
-  if (const int result = transformField(field, FourierTransform::kForward, progress, 2); result != IMG_OK)
-    return result;
-  scope.advance();
-  if (const int result = weighSpectrum(field, ring, progress); result != IMG_OK) return result;
-  scope.advance();
-  scope.widen(2);
-  return transformField(field, FourierTransform::kInverse, progress, 2);
-}
-
 // The map from magnitude to brightness.
 struct Levels {
   float operator()(float magnitude) const { return (magnitude - black) * gain / divisor; }
@@ -185,21 +192,50 @@ struct Levels {
   float divisor = 1;
 };
 
-// Leaves the magnitudes in the real parts, and answers the levels that stretch them to the full range. A spread of
-// less than one level is no more than rounding, and is not blown up so far.
-Levels takeMagnitudes(const Field& field) {
-  std::vector<float> lows(field.height, INFINITY), highs(field.height, 0);
-  alongRows(0, field.height - 1, [&](int y) {
-    for (Complex& value : std::span(field.row(y), field.width)) {
+// The smallest and largest magnitudes of a stretch of lines.
+struct Span {
+  float low = INFINITY;
+  float high = 0;
+};
+
+// Leaves the magnitudes of a batch of columns in their real parts.
+ZEB_HOT_LOOP Span takeMagnitudes(const Field& field, int first, int count) {
+  Span span;
+  for (int y = 0; y < field.height; ++y) {
+    for (Complex& value : std::span(field.row(y) + first, count)) {
       value.re = std::sqrt(value.re * value.re + value.im * value.im);
-      lows[y] = std::min(lows[y], value.re);
-      highs[y] = std::max(highs[y], value.re);
+      span.low = std::min(span.low, value.re);
+      span.high = std::max(span.high, value.re);
     }
-  });
-  const float low = std::ranges::min(lows), high = std::ranges::max(highs);
+  }
+  return span;
+}
+
+// The levels that stretch the magnitudes of the spans to the full range. A spread of less than one level is no
+// more than rounding, and is not blown up so far.
+Levels levelsOf(std::span<const Span> spans) {
+  const float low = std::ranges::min(spans, {}, &Span::low).low;
+  const float high = std::ranges::max(spans, {}, &Span::high).high;
   const float spread = high - low;
   if (spread > 1) return {low, 255, spread};
   return spread > 0 ? Levels{low, high + low, 2 * spread} : Levels{.gain = 0};
+}
+
+// Leaves the magnitudes in the real parts of the field's area, and the smallest and largest of each batch of columns
+// in `spans`.
+int passRing(const Field& field, const Ring& ring, IMGPROGRESS* progress, std::vector<Span>& spans) {
+  ProgressScope scope(progress, 5);
+  scope.widen(2);
+  if (const int result = transformField(field, FourierTransform::kForward, progress, 2); result != IMG_OK)
+    return result;
+  scope.advance();
+  if (const int result = weighSpectrum(field, ring, progress); result != IMG_OK) return result;
+  scope.advance();
+  scope.widen(2);
+  spans.resize((field.width + FourierTransform::kBatch - 1) / FourierTransform::kBatch);
+  return transformField(field, FourierTransform::kInverse, progress, 2, [&](int first, int count) {
+    spans[first / FourierTransform::kBatch] = takeMagnitudes(field, first, count);
+  });
 }
 
 template <int Planes>
@@ -216,9 +252,10 @@ int filterImage(const EFFECT_DATA& run, const FFTPARAMS& params, IMGPROGRESS* pr
   const int fromX = run.srcRect.left + (written.left - place.left);
   const int fromY = run.srcRect.bottom + (written.bottom - place.bottom);
   if (!IMGBlitRect(run.dstImage, written, run.srcImage, fromX, fromY, RIP_ROP_COPY)) return IMG_ERR_MEMORY;
-  if (const int result = passRing(field, Ring(params, field), progress); result != IMG_OK) return result;
+  std::vector<Span> spans;
+  if (const int result = passRing(field, Ring(params, field), progress, spans); result != IMG_OK) return result;
 
-  const Levels stretch = takeMagnitudes(field);
+  const Levels stretch = levelsOf(spans);
   const Levels levels = params.ringRadius >= kFirstStretchedRadius ? stretch : Levels{};
   forEachPixel<Planes>(run.dstImage, written, place, RIP_WALK_WRITE, field, [&](uint8_t* pixel, const Complex& value) {
     const float before = brightnessOf<Planes>(pixel), after = levels(value.re);
