@@ -3,6 +3,7 @@
 #include <zebimg/effects/filters.h>
 #include <zebimg/effects/paletted.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include "engine/prepared.h"
@@ -107,22 +108,38 @@ int IMGConvertToPalettedImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRES
   IMGPROGRESSSTEP stepper = IMGProgressStepInit(progress, 2);
   report(stepper, 1);
   const tagRECT& to = run->dstRect;
-  const auto convertRows = [&](int first, int last) {
-    require(RIPConvertImageToImage(state.get(), run->dstImage, to.left, first, run->srcImage, run->srcRect.left,
-                                   run->srcRect.bottom + first - to.bottom, to.width(), last - first + 1));
+  const auto convert = [&](int left, int bottom, int right, int top) {
+    require(RIPConvertImageToImage(state.get(), run->dstImage, left, bottom, run->srcImage,
+                                   run->srcRect.left + left - to.left, run->srcRect.bottom + bottom - to.bottom,
+                                   right - left + 1, top - bottom + 1));
   };
-  // Without diffusion a pixel's index depends on its colour and its place in the destination alone, so the rows may be
-  // shared out. Diffusion carries each pixel's error on to those after it, and stays on this thread.
+  // Without diffusion a pixel's index depends on its colour and its place in the destination alone, so the picture may
+  // be shared out. Diffusion carries each pixel's error on to those after it, and stays on this thread.
   if (params.ditherMode == IMG_DITHER_NONE || params.ditherMode == IMG_DITHER_ORDERED) {
-    // By whole rows of tiles, so that no tile is written from two threads.
-    require(forEachStepAtOnce(to.bottom / RIP_TILE_SIDE, to.top / RIP_TILE_SIDE, nullptr,
-                              [&](int first, int last, IMGPROGRESS*) {
-                                convertRows(std::max(first * RIP_TILE_SIDE, to.bottom),
-                                            std::min(last * RIP_TILE_SIDE + RIP_TILE_SIDE - 1, to.top));
-                                return IMG_OK;
-                              }) == IMG_OK);
+    // By tiles, so that no tile is written from two threads; a picture has too few rows of them to keep every
+    // processor busy. A run of tiles is converted in as few rectangles as it makes.
+    const int firstColumn = to.left / RIP_TILE_SIDE, firstRow = to.bottom / RIP_TILE_SIDE;
+    const int columns = to.right / RIP_TILE_SIDE - firstColumn + 1;
+    const int tiles = (to.top / RIP_TILE_SIDE - firstRow + 1) * columns;
+    const auto convertTiles = [&](int column, int row, int lastColumn, int lastRow) {
+      convert(std::max((firstColumn + column) * RIP_TILE_SIDE, to.left),
+              std::max((firstRow + row) * RIP_TILE_SIDE, to.bottom),
+              std::min((firstColumn + lastColumn + 1) * RIP_TILE_SIDE - 1, to.right),
+              std::min((firstRow + lastRow + 1) * RIP_TILE_SIDE - 1, to.top));
+    };
+    require(forEachStepAtOnce(0, tiles - 1, nullptr, [&](int first, int last, IMGPROGRESS*) {
+              for (int tile = first; tile <= last;) {
+                const int row = tile / columns, column = tile % columns;
+                const int wholeRows = column == 0 ? (last - tile + 1) / columns : 0;
+                const int end =
+                    wholeRows > 0 ? tile + wholeRows * columns - 1 : std::min(last, tile - column + columns - 1);
+                convertTiles(column, row, end % columns, end / columns);
+                tile = end + 1;
+              }
+              return IMG_OK;
+            }) == IMG_OK);
   } else {
-    convertRows(to.bottom, to.top);
+    convert(to.left, to.bottom, to.right, to.top);
   }
   report(stepper, 1);
   return IMG_OK;
