@@ -3,6 +3,9 @@
 #include "platform/raster/image.h"
 
 #include <zebplatform/support/block.h>
+#include <zebplatform/support/guard.h>
+
+#include "platform/raster/shares.h"
 
 using namespace zeb;
 
@@ -33,7 +36,18 @@ _RIMAGE::_RIMAGE(R_IMG_ENUM imageType, int width, int height, int layout, const 
   }
 }
 
-_RIMAGE::~_RIMAGE() { RIPSetPalette(this, nullptr); }
+// Handing a large picture's pages back to the system takes longer than most work on it, so the tiles go on every
+// processor. Should the shares fail to start, the members free what is left.
+_RIMAGE::~_RIMAGE() {
+  RIPSetPalette(this, nullptr);
+  constexpr int kTilesPerShare = 4;
+  guard(0, [&] {
+    forEachShare(0, static_cast<int>(tileStates.size()) - 1, kTilesPerShare, [&](int first, int last) {
+      for (int i = first; i <= last; ++i) tileStates[i].memory.reset();
+    });
+    return 0;
+  });
+}
 
 namespace zeb {
 namespace {
