@@ -12,6 +12,7 @@
 #include "engine/prepared.h"
 #include "engine/progress.h"
 #include "engine/routines.h"
+#include "engine/steps_at_once.h"
 #include "scan/resample.h"
 
 namespace zeb {
@@ -153,8 +154,17 @@ void place(const _RIMAGE* result, const EFFECT_DATA& run, const tagRECT& taken, 
   const Placement x = across.placement(ratio, shift), y = up.placement(ratio, 0);
   const tagRECT target = tagRECT::at(x.to, y.to, x.length, y.length);
 
-  // A lock gives a tile its memory for good. With that in hand, nothing can fail once the old picture is gone.
-  for ([[maybe_unused]] const Block tile : TileWalk(run.dstImage, target, RIP_WALK_READ)) continue;
+  // A lock gives a tile its memory for good. With that in hand, nothing can fail once the old picture is gone. Fresh
+  // memory is slow to touch first, so the rows of tiles are locked on every processor.
+  require(forEachStepAtOnce(target.bottom / RIP_TILE_SIDE, target.top / RIP_TILE_SIDE, nullptr,
+                            [&](int first, int last, IMGPROGRESS*) {
+                              const tagRECT rows{target.left,
+                                                 std::min(last * RIP_TILE_SIDE + RIP_TILE_SIDE - 1, target.top),
+                                                 target.right, std::max(first * RIP_TILE_SIDE, target.bottom)};
+                              for ([[maybe_unused]] const Block tile : TileWalk(run.dstImage, rows, RIP_WALK_READ))
+                                continue;
+                              return IMG_OK;
+                            }) == IMG_OK);
   require(RIPMemsetData(run.dstImage, 255));
   // The copy leaves out what falls outside either image.
   require(IMGBlitRect(run.dstImage, target, result, x.from, y.from, RIP_ROP_COPY_RAW));
