@@ -396,7 +396,8 @@ struct CHANNELMIXERPARAMS final : EFFECTPARAMS {
 
 // The integer step, on 16-bit words where the mixer and the processor allow it.
 template <int Planes>
-void sumBatch(const PixelBatch<uint8_t, Planes>& batch, const Mixer<Planes>& mixer, bool inWords, Sums<Planes>& sums) {
+void sumBatch(const PixelBatch<uint8_t, Planes>& batch, const Mixer<Planes>& mixer, [[maybe_unused]] bool inWords,
+              Sums<Planes>& sums) {
 #ifdef ZEB_MIXER_WORDS
   if constexpr (Planes == 3) {
     if (inWords) return kSumsInWords(batch, mixer, sums);
