@@ -18,12 +18,12 @@ const ColorSystem::ColorContext context;
 unsigned anyTypeNumber(Input& in) { return in.oneIn(32) ? any<unsigned>(in) : in.imageType(); }
 
 // Runs an effect, which it deletes; at times again on other images, since a record may keep things from run to run.
-void run(Input& in, IMGMAPPARAMS* prepared, unsigned destinationType = 0) {
+void run(Input& in, IMGMAPPARAMS* prepared, unsigned destinationType = 0, int strip = kLongStrip) {
   const Effect effect(prepared);
   if (!effect) return;
   for (int runs = in.oneIn(4) ? 2 : 1; runs > 0; --runs) {
     const bool fitting = RIPGetNumPlanesFromType(effect->imageType) > 0 && !in.oneIn(32);
-    Stage stage(in, fitting ? effect->imageType : in.imageType(), destinationType);
+    Stage stage(in, fitting ? effect->imageType : in.imageType(), destinationType, strip);
     const int result = IMGDoImageEx(&stage.run, effect.get(), stage.progress);
     stage.checkAfterwards(result == IMG_ERR_UNSUPPORTED || result == IMG_ERR_IMAGE_TYPE);
   }
@@ -46,6 +46,9 @@ void gaussianIntoRecord(Input& in) {
   for (int calls = in.between(0, 2); calls > 0; --calls) IMGGBlurPrep(in.number(), effect);
   run(in, effect);
 }
+
+// Its spins and zooms take about a sample for every pixel along the way.
+void radialBlur(Input& in) { run(in, callWithAny(in, IMGRadialBlurPrep, anyTypeNumber(in)), 0, kShortStrip); }
 
 void mapObject(Input& in) {
   const auto [percent, x, y, mode] = any<std::array<int, 4>>(in);
@@ -286,7 +289,7 @@ constexpr void (*kCalls[])(Input&) = {
     prep<IMGKrnHighPassPrep>,
     prep<IMGKrnUnsharpMaskPrep>,
     prep<IMGMotionBlurAnglePrep>,
-    prep<IMGRadialBlurPrep>,
+    radialBlur,
     // distort.h
     prep<IMGPinchPrep>,
     prep<IMGSwirlPrep>,

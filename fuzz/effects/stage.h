@@ -10,15 +10,20 @@ namespace fuzz {
 using Bytes = std::vector<uint8_t>;
 using zeb::ImageHandle;
 
+/// Across hundreds of tiles, where a distortion's footprints grow as long as the strip.
+inline constexpr int kLongStrip = 70000;
+/// Across a few tiles, for an effect that takes a sample for every pixel between a pixel and a far point: a pixel then
+/// costs as much as the strip is long, and a long strip would take the sanitized build many minutes.
+inline constexpr int kShortStrip = 16 * RIP_TILE_SIDE;
+
 /// Mostly tiny, which is quick; now and then a side crosses a tile border, and seldom both. Rarely a strip runs across
-/// hundreds of tiles, where a distortion's footprints grow as long as the strip.
-inline tagPOINT anySize(Input& in) {
+/// many tiles.
+inline tagPOINT anySize(Input& in, int strip = kLongStrip) {
   const auto small = [&] { return in.between(1, in.oneOf({4, 24, 24, 70})); };
   const auto large = [&] { return RIP_TILE_SIDE * (in.oneIn(8) ? 2 : 1) + in.between(-1, 24); };
-  constexpr int kStrip = 70000;
   switch (in.byte()) {
-    case 210: return {kStrip, in.between(1, 3)};
-    case 211: return {in.between(1, 3), kStrip};
+    case 210: return {strip, in.between(1, 3)};
+    case 211: return {in.between(1, 3), strip};
     case 212 ... 215: return {in.between(60, 120), in.between(30, 90)};
     case 216 ... 237: return {large(), in.between(1, 12)};
     case 238 ... 254: return {in.between(1, 12), large()};
@@ -87,10 +92,10 @@ inline ImageHandle anyPlainImage(Input& in, unsigned type, tagPOINT size) {
   return image;
 }
 
-inline ImageHandle anyImage(Input& in, unsigned type, tagPOINT size, bool withAlpha) {
+inline ImageHandle anyImage(Input& in, unsigned type, tagPOINT size, bool withAlpha, int strip = kLongStrip) {
   ImageHandle image = anyPlainImage(in, type, size);
   if (!withAlpha) return image;
-  ImageHandle alpha = anyPlainImage(in, R_IMG_MASK, in.oneIn(3) ? anySize(in) : size);
+  ImageHandle alpha = anyPlainImage(in, R_IMG_MASK, in.oneIn(3) ? anySize(in, strip) : size);
   const tagPOINT offset = anyOffset(in);
   const tagRECT rect = RIPOffsetRRect(RIPGetImageRect(alpha.get()), offset.x, offset.y);
   if (RIPSetAlpha(nullptr, nullptr, image.get(), alpha.get(), &rect)) static_cast<void>(alpha.release());
@@ -115,15 +120,16 @@ inline Bytes paletteOf(const _RIMAGE* image) {
 
 class Stage {
  public:
-  /// The destination mostly has `destinationType` or, if that is 0, the source's.
-  Stage(Input& in, unsigned type, unsigned destinationType = 0) {
+  /// The destination mostly has `destinationType` or, if that is 0, the source's. No image is longer than `strip`.
+  Stage(Input& in, unsigned type, unsigned destinationType = 0, int strip = kLongStrip) {
     MTSetCPUCount(in.oneOf({1, 1, 2, 3}));
-    const tagPOINT size = anySize(in);
+    const tagPOINT size = anySize(in, strip);
     const bool withAlpha = in.oneIn(3);
-    source_ = anyImage(in, type, size, withAlpha);
+    source_ = anyImage(in, type, size, withAlpha, strip);
     IMGInitEffectData(&run, any<CLR_COLORSPEC>(in), {}, in.oneIn(8) ? nullptr : source_.get());
     run.srcImage = source_.get();
-    run.dstImage = chooseDestination(in, destinationType ? destinationType : type, size, withAlpha != in.oneIn(8));
+    run.dstImage =
+        chooseDestination(in, destinationType ? destinationType : type, size, withAlpha != in.oneIn(8), strip);
     chooseRectangles(in);
 
     progress_ = {report, reinterpret_cast<uint64_t>(this), any<uint32_t>(in)};
@@ -150,11 +156,11 @@ class Stage {
   IMGPROGRESS* progress;
 
  private:
-  _RIMAGE* chooseDestination(Input& in, unsigned usualType, tagPOINT size, bool withAlpha) {
+  _RIMAGE* chooseDestination(Input& in, unsigned usualType, tagPOINT size, bool withAlpha, int strip) {
     _RIMAGE* source = source_.get();
     if (in.oneIn(4)) return RIPGetAlpha(source) && in.oneIn(8) ? RIPGetAlpha(source) : source;
     const unsigned type = in.oneIn(8) ? in.imageType() : usualType;
-    destination_ = anyImage(in, type, in.oneIn(6) ? anySize(in) : size, withAlpha);
+    destination_ = anyImage(in, type, in.oneIn(6) ? anySize(in, strip) : size, withAlpha, strip);
     if (type == R_IMG_PALETTED && in.oneIn(3)) RIPSetPalette(destination_.get(), RIPGetPalette(source));
     return destination_.get();
   }
