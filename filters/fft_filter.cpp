@@ -2,9 +2,9 @@
 // frequency and transformed back. All of it is in single precision, in an order that the result depends on. Every
 // stage is a set of independent lines, rows or values, so the processors share each one out without changing a bit.
 
-#include <sys/mman.h>
 #include <zebimg/effects/filters.h>
 #include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/pages.h>
 
 #include <algorithm>
 #include <bit>
@@ -68,8 +68,7 @@ class Field {
   // fewer pages, and they are handed out and taken back in far fewer steps. It is only a hint.
   static void hugePages([[maybe_unused]] void* memory, [[maybe_unused]] size_t size) {
 #ifdef MADV_HUGEPAGE
-    constexpr size_t kPage = 4096;
-    if (std::align(kPage, kPage, memory, size)) madvise(memory, size / kPage * kPage, MADV_HUGEPAGE);
+    adviseWholePages(memory, size, MADV_HUGEPAGE);
 #endif
   }
 

@@ -1,7 +1,7 @@
 // Tiles: their memory, which comes with the first lock and stays until the image goes, and their single colour.
 
-#include <sys/mman.h>
 #include <zebplatform/support/block.h>
+#include <zebplatform/support/pages.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,12 +21,10 @@ void paint(const RIPTILE& tile, const Pixel& color) {
   }
 }
 
-// Asks for all of a buffer's pages at once, which is much quicker than a fault for each. It is only a hint.
+// Asks for all of a buffer's pages at once, which is much quicker than a fault for each.
 void prefault([[maybe_unused]] uint8_t* memory, [[maybe_unused]] size_t size) {
 #ifdef MADV_POPULATE_WRITE
-  constexpr size_t kPage = 4096;
-  void* firstPage = memory;
-  if (std::align(kPage, kPage, firstPage, size)) madvise(firstPage, size / kPage * kPage, MADV_POPULATE_WRITE);
+  adviseWholePages(memory, size, MADV_POPULATE_WRITE);
 #endif
 }
 
