@@ -13,9 +13,8 @@
 #include <array>
 #include <utility>
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(ZEB_NO_CLONES)
+#ifdef ZEB_AVX2_ROUTINES
 #include <immintrin.h>
-#define ZEB_TAP_LANES 1
 #endif
 
 namespace zeb {
@@ -31,7 +30,7 @@ ZEB_HOT_LOOP void weighPlainly(uint8_t* out, size_t from, size_t count, const ui
   }
 }
 
-#ifdef ZEB_TAP_LANES
+#ifdef ZEB_AVX2_ROUTINES
 
 __attribute__((target("avx2"))) inline __m256i load(const uint8_t* at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
@@ -97,7 +96,7 @@ constexpr std::array<Lanes, sizeof...(LastTaps)> lanesFor(std::index_sequence<La
 
 // By the last tap; the first entry, for none, is never used.
 const std::array<Lanes, kGreatestLastTap + 1> kLanes = lanesFor(std::make_index_sequence<kGreatestLastTap + 1>());
-const bool kHasLanes = __builtin_cpu_supports("avx2");
+const bool kHasLanes = hasAvx2();
 
 #endif
 
@@ -106,7 +105,7 @@ const bool kHasLanes = __builtin_cpu_supports("avx2");
 void weighTaps(uint8_t* out, size_t count, const uint32_t* tent, const uint8_t* const* lines,
                const TapWeights& weights) {
   size_t done = 0;
-#ifdef ZEB_TAP_LANES
+#ifdef ZEB_AVX2_ROUTINES
   if (kHasLanes) done = kLanes[weights.lastTap](out, count, tent, lines, weights);
 #endif
   weighPlainly(out, done, count, tent, lines, weights);

@@ -9,9 +9,10 @@
 
 #include "tone/byte_table.h"
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(ZEB_NO_CLONES)
+#include <zebplatform/support/hot_loop.h>
+
+#ifdef ZEB_AVX2_ROUTINES
 #include <immintrin.h>
-#define ZEB_BYTE_SHUFFLES 1
 #endif
 
 namespace zeb {
@@ -21,7 +22,7 @@ void translatePlainly(uint8_t* out, const uint8_t* in, size_t count, const uint8
   for (size_t i = 0; i < count; ++i) out[i] = table[in[i]];
 }
 
-#ifdef ZEB_BYTE_SHUFFLES
+#ifdef ZEB_AVX2_ROUTINES
 
 __attribute__((target("avx2"))) void translateShuffled(uint8_t* out, const uint8_t* in, size_t count,
                                                        const uint8_t* table) {
@@ -56,14 +57,14 @@ __attribute__((target("avx2"))) void translateShuffled(uint8_t* out, const uint8
 
 using Translation = void (*)(uint8_t*, const uint8_t*, size_t, const uint8_t*);
 
-const Translation kTranslation = __builtin_cpu_supports("avx2") ? translateShuffled : translatePlainly;
+const Translation kTranslation = hasAvx2() ? translateShuffled : translatePlainly;
 
 #endif
 
 }  // namespace
 
 void translateBytes(std::span<uint8_t> out, std::span<const uint8_t> in, const uint8_t* table) {
-#ifdef ZEB_BYTE_SHUFFLES
+#ifdef ZEB_AVX2_ROUTINES
   kTranslation(out.data(), in.data(), in.size(), table);
 #else
   translatePlainly(out.data(), in.data(), in.size(), table);

@@ -20,9 +20,8 @@
 #include "tone/lens.h"
 #include "tone/pixel_batch.h"
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(ZEB_NO_CLONES)
+#ifdef ZEB_AVX2_ROUTINES
 #include <immintrin.h>
-#define ZEB_MIXER_WORDS 1
 #endif
 
 namespace zeb {
@@ -206,7 +205,7 @@ void sumPlainly(const PixelBatch<uint8_t, Planes>& batch, const Mixer<Planes>& m
   }
 }
 
-#ifdef ZEB_MIXER_WORDS
+#ifdef ZEB_AVX2_ROUTINES
 
 // Words of sixteen 16-bit lanes that one output channel needs, and for its greys, of thirty-two bytes.
 struct ChannelInWords {
@@ -315,7 +314,7 @@ __attribute__((target("avx2"))) void sumInWords(const PixelBatch<uint8_t, 3>& ba
 
 using SumsInWords = void (*)(const PixelBatch<uint8_t, 3>&, const Mixer<3>&, Sums<3>&);
 
-const SumsInWords kSumsInWords = __builtin_cpu_supports("avx2") ? sumInWords : nullptr;
+const SumsInWords kSumsInWords = hasAvx2() ? sumInWords : nullptr;
 
 #endif
 
@@ -348,7 +347,7 @@ int listFlags(const std::array<uint64_t, kBatchSize / 64>& near, std::array<uint
 
 // Whether every sum of the mixer lies within 16 bits, and the processor can take them so.
 bool canSumInWords(const Mixer<3>& mixer) {
-#ifdef ZEB_MIXER_WORDS
+#ifdef ZEB_AVX2_ROUTINES
   return kSumsInWords && std::ranges::all_of(mixer.channels, [](const Channel& channel) {
            int64_t least = channel.offset, most = channel.offset;
            for (const int32_t weight : channel.weights) (weight < 0 ? least : most) += int64_t{255} * weight;
@@ -398,7 +397,7 @@ struct CHANNELMIXERPARAMS final : EFFECTPARAMS {
 template <int Planes>
 void sumBatch(const PixelBatch<uint8_t, Planes>& batch, const Mixer<Planes>& mixer, [[maybe_unused]] bool inWords,
               Sums<Planes>& sums) {
-#ifdef ZEB_MIXER_WORDS
+#ifdef ZEB_AVX2_ROUTINES
   if constexpr (Planes == 3) {
     if (inWords) return kSumsInWords(batch, mixer, sums);
   }

@@ -17,3 +17,12 @@
 #else
 #define ZEB_HOT_LOOP
 #endif
+
+/// Set where a routine of 256-bit integer intrinsics may stand in for a plain loop that gives the same bytes; it is
+/// chosen at run time, where `hasAvx2()` answers true. A build without clones keeps to the plain loops.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(ZEB_NO_CLONES)
+#define ZEB_AVX2_ROUTINES 1
+namespace zeb {
+inline bool hasAvx2() { return __builtin_cpu_supports("avx2"); }
+}  // namespace zeb
+#endif
