@@ -45,19 +45,22 @@ class TentBlur {
         y_(lowest_ - radius),
         columns_(group.dst.rowBytes() + 2 * radius * planes_),
         slopes_(columns_.size()),
-        rowSums_(columns_.size() + 2 * planes_) {
+        rowSums_(columns_.size() + 2 * planes_),
+        blurred_(group.dst.rowBytes()) {
     // The tent starts so far down that the lowest row is all it covers.
     const uint8_t* row = sourceRow(lowest_);
     for (size_t i = 0; i < columns_.size(); ++i) columns_[i] = (radius + 1) * (radius + 1) * row[i];
     while (y_ < group.dst.rect.bottom - 1) moveUp();
   }
 
-  void nextRow(std::span<uint8_t> out) {
+  // The next row up. It stays in the cache for the blend, which writes the destination just once.
+  std::span<const uint8_t> nextRow() {
     moveUp();
     // Two pixels of zeros stand for the sums to the left of the first column.
     withPlanes(planes_,
                [&]<int Planes>() { sumTwice<Planes>(&rowSums_[2 * Planes], columns_.data(), columns_.size()); });
-    combineAndNormalize(out, rowSums_.data(), radius_, planes_);
+    combineAndNormalize(blurred_, rowSums_.data(), radius_, planes_);
+    return blurred_;
   }
 
  private:
@@ -73,33 +76,41 @@ class TentBlur {
   const int radius_, planes_, lowest_;
   int y_;
   std::vector<uint32_t> columns_, slopes_, rowSums_;
+  std::vector<uint8_t> blurred_;
 };
 
-// Replaces each blurred sample by the source's, moved by `strength` 256ths of `changeOf(sample, sample - blurred)`.
+// Gives each sample the source's, moved by `strength` 256ths of `changeOf(sample, sample - blurred)`. The quotient is
+// cut toward zero, so it is the size of the change that is scaled; in 16 bits that is the high half of its product
+// with the strength, once the size is raised by 8 bits.
 template <class Change>
-ZEB_HOT_LOOP void blend(std::span<uint8_t> row, const uint8_t* __restrict source, int16_t strength, Change changeOf) {
-  for (size_t i = 0; i < row.size(); ++i) {
-    const int16_t change = changeOf(source[i], static_cast<int16_t>(source[i] - row[i]));
-    row[i] = saturate(static_cast<int16_t>(source[i] + change * strength / 256));
+ZEB_HOT_LOOP void blend(std::span<uint8_t> out, const uint8_t* __restrict source, const uint8_t* __restrict blurred,
+                        uint16_t strength, Change changeOf) {
+  for (size_t i = 0; i < out.size(); ++i) {
+    const int16_t change = changeOf(source[i], static_cast<int16_t>(source[i] - blurred[i]));
+    const auto size = static_cast<uint16_t>(std::abs(change) << 8);
+    const auto scaled = static_cast<int16_t>(uint32_t{size} * strength >> 16);
+    out[i] = saturate(static_cast<int16_t>(source[i] + (change < 0 ? -scaled : scaled)));
   }
 }
 
 int tentFilter(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
-  const auto strength = static_cast<int16_t>(effect.effectWords[kPercent] * 256 / 100);
+  const auto strength = static_cast<uint16_t>(effect.effectWords[kPercent] * 256 / 100);
   const auto threshold = static_cast<int16_t>(effect.effectWords[kThreshold]);
   TentBlur blur(group, effect.effectWords[kTentRadiusWord]);
 
+  // Each change is worked out in 16 bits, which keeps the blend's lanes narrow.
   const auto filter = [&](auto changeOf) {
     return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
-      blur.nextRow(out);
-      blend(out, group.sourceRow(y).data(), strength, changeOf);
+      blend(out, group.sourceRow(y).data(), blur.nextRow().data(), strength, changeOf);
     });
   };
-  if (effect.kind == IMG_EFFECT_LOW_PASS) return filter([](uint8_t, int16_t detail) { return -detail; });
+  if (effect.kind == IMG_EFFECT_LOW_PASS) return filter([](uint8_t, int16_t detail) -> int16_t { return -detail; });
   if (effect.kind == IMG_EFFECT_HIGH_PASS) {
-    return filter([](uint8_t sample, int16_t detail) { return std::abs(detail) < 128 ? detail + 128 - sample : 0; });
+    return filter(
+        [](uint8_t sample, int16_t detail) -> int16_t { return std::abs(detail) < 128 ? detail + 128 - sample : 0; });
   }
-  return filter([=](uint8_t, int16_t detail) { return detail - std::clamp<int16_t>(detail, -threshold, threshold); });
+  return filter(
+      [=](uint8_t, int16_t detail) -> int16_t { return detail - std::clamp<int16_t>(detail, -threshold, threshold); });
 }
 
 constexpr IMGROWPROC IMGKrnTentRows = rowWorker<tentFilter>;

@@ -4,6 +4,9 @@
 #include <zebimg/effects/engine.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace zeb {
 
@@ -15,10 +18,26 @@ void IMGKrnSourceRect(const tagRECT* wanted, const tagRECT* bounds, tagRECT* blo
 
 /// Sums the samples of each plane, and sums those sums: `out[i]` is the sum over j <= i of the sum over k <= j, of
 /// the plane of i. The sums may wrap around, as only their differences are used.
+///
+/// Each sum waits for the one before it, so the planes of a pixel go side by side in four lanes, and their chains run
+/// at once. A pixel of three planes also reads and writes the next pixel's first sample, which that pixel then writes
+/// again; so the last pixel, which has no next one, goes on its own.
 template <int Planes, class Sample>
 void sumTwice(uint32_t* __restrict out, const Sample* in, size_t count) {
-  uint32_t once[Planes] = {}, twice[Planes] = {};
-  for (size_t i = 0; i < count; i += Planes) {
+  using Lanes = uint32_t __attribute__((vector_size(16)));
+  using Bytes = uint8_t __attribute__((vector_size(4)));
+  using Samples = std::conditional_t<sizeof(Sample) == 1, Bytes, Lanes>;
+  Lanes once{}, twice{};
+  size_t i = 0;
+  if constexpr (Planes >= 3) {
+    for (; i + 4 <= count; i += Planes) {
+      Samples samples;
+      std::memcpy(&samples, in + i, sizeof samples);
+      twice += once += __builtin_convertvector(samples, Lanes);
+      std::memcpy(out + i, &twice, sizeof twice);
+    }
+  }
+  for (; i < count; i += Planes) {
     for (int plane = 0; plane < Planes; ++plane) out[i + plane] = twice[plane] += once[plane] += in[i + plane];
   }
 }
