@@ -52,17 +52,19 @@ FourierTransform::FourierTransform(int length, Direction direction)
   }
 }
 
-void FourierTransform::IMGFFT1D(const ComplexLines& lines) {
+void FourierTransform::load(const ComplexLines& lines) {
   for (int i = 0; i < std::ssize(batch_); ++i) {
-    Points& lanes = batch_[bitReversed_[i]];
+    Points& lanes = input(i);
     for (int line = 0; line < lines.count; ++line) lanes.set(line, lines.at(line, i));
   }
-  joinHalves(batch_, twiddles_.data());
+}
+
+void FourierTransform::IMGFFT1D() { joinHalves(batch_, twiddles_.data()); }
+
+void FourierTransform::store(const ComplexLines& lines) const {
   for (int i = 0; i < std::ssize(batch_); ++i) {
-    for (int line = 0; line < lines.count; ++line) {
-      const Complex value = batch_[i].at(line);
-      lines.at(line, i) = {value.re * scale_, value.im * scale_};
-    }
+    const Points lanes = result(i);
+    for (int line = 0; line < lines.count; ++line) lines.at(line, i) = lanes.at(line);
   }
 }
 

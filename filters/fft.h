@@ -1,7 +1,8 @@
-// The fast Fourier transform of lines of complex numbers, in single precision.
+// The fast Fourier transform of lines of complex numbers, in single precision, a batch of lines at a time.
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace zeb {
@@ -21,7 +22,8 @@ struct ComplexLines {
   std::ptrdiff_t pointStep;  ///< From a point to the next in its line.
 };
 
-/// A transform of lines of one length in one direction.
+/// A transform of lines of one length in one direction. A batch of lines is put in with `input` or `load`,
+/// transformed with `IMGFFT1D` and taken out with `result` or `store`.
 class FourierTransform {
  public:
   static constexpr int kMaxLength = 1 << 16;
@@ -33,9 +35,6 @@ class FourierTransform {
 
   /// `length` is a power of two, at most `kMaxLength`.
   FourierTransform(int length, Direction direction);
-
-  /// Transforms up to `kBatch` lines in place.
-  void IMGFFT1D(const ComplexLines& lines);
 
   /// The same point of each line of a batch, in vectors as wide as the common vector unit. Wider vectors than the
   /// processor has are compiled to slow code.
@@ -50,9 +49,60 @@ class FourierTransform {
       im[line / kWidth][line % kWidth] = value.im;
     }
 
+    /// The values of `count` lines from a run of consecutive numbers; the lanes beyond keep what they held.
+    void load(const Complex* values, int count) {
+      if (count < kBatch) {
+        for (int line = 0; line < count; ++line) set(line, values[line]);
+        return;
+      }
+      for (int v = 0; v < kVectors; ++v) {
+        Lanes low, high;
+        std::memcpy(&low, values + v * kWidth, sizeof low);
+        std::memcpy(&high, values + v * kWidth + kWidth / 2, sizeof high);
+        re[v] = __builtin_shufflevector(low, high, 0, 2, 4, 6, 8, 10, 12, 14);
+        im[v] = __builtin_shufflevector(low, high, 1, 3, 5, 7, 9, 11, 13, 15);
+      }
+    }
+
+    /// The values of the first `count` lines, to a run of consecutive numbers.
+    void store(Complex* values, int count) const {
+      if (count < kBatch) {
+        for (int line = 0; line < count; ++line) values[line] = at(line);
+        return;
+      }
+      for (int v = 0; v < kVectors; ++v) {
+        const Lanes low = __builtin_shufflevector(re[v], im[v], 0, 8, 1, 9, 2, 10, 3, 11);
+        const Lanes high = __builtin_shufflevector(re[v], im[v], 4, 12, 5, 13, 6, 14, 7, 15);
+        std::memcpy(values + v * kWidth, &low, sizeof low);
+        std::memcpy(values + v * kWidth + kWidth / 2, &high, sizeof high);
+      }
+    }
+
     Lanes re[kVectors];
     Lanes im[kVectors];
   };
+
+  /// Where point `point` of each line goes before the transform.
+  Points& input(int point) { return batch_[bitReversed_[point]]; }
+
+  /// Puts in every point of up to `kBatch` lines.
+  void load(const ComplexLines& lines);
+
+  /// Transforms the batch in place.
+  void IMGFFT1D();
+
+  /// Point `point` of each line after the transform.
+  Points result(int point) const {
+    Points points = batch_[point];
+    for (int v = 0; v < Points::kVectors; ++v) {
+      points.re[v] *= scale_;
+      points.im[v] *= scale_;
+    }
+    return points;
+  }
+
+  /// Takes out every point of the lines that were put in.
+  void store(const ComplexLines& lines) const;
 
  private:
   float scale_;

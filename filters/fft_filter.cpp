@@ -1,6 +1,9 @@
 // A band pass in the frequency domain: the brightness is transformed, weighted with a gaussian ring about the zero
 // frequency and transformed back. All of it is in single precision, in an order that the result depends on. Every
 // stage is a set of independent lines, rows or values, so the processors share each one out without changing a bit.
+// The field is far larger than the caches, so each pass over it does all it can while a batch of lines is at hand:
+// the brightness goes straight into the transform of the rows, the ring weighs the spectrum as the columns leave their
+// transform, and the magnitudes are taken as they come back.
 
 #include <zebimg/effects/filters.h>
 #include <zebplatform/support/hot_loop.h>
@@ -9,7 +12,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -30,16 +32,16 @@ struct FFTPARAMS final : EFFECTPARAMS {
   int32_t ringSharpness;
 };
 
-// Calls `work(y)` for each row from `first` to `last`, on all processors, without reports.
+// Calls `work(y)` for each row from `first` to `last`, on all processors, reporting to `progress` (which may be
+// null). Answers `IMG_OK` or `IMG_CANCELLED`.
 template <class Work>
-void alongRows(int first, int last, Work&& work) {
-  require(forEachStepAtOnce(first, last, nullptr, [&](int from, int to, IMGPROGRESS*) {
-            for (int y = from; y <= to; ++y) work(y);
-            return IMG_OK;
-          }) == IMG_OK);
+int alongRows(int first, int last, IMGPROGRESS* progress, Work&& work) {
+  return forEachStepAtOnce(first, last, progress,
+                           [&](int from, int to, IMGPROGRESS* own) { return forEachStep(from, to, own, work); });
 }
 
-// A complex number for each pixel of an area, padded with zeros to sides that are powers of two.
+// A complex number for each pixel of an area, padded to sides that are powers of two. It starts out unwritten: the
+// transform of the rows fills the area's rows, and that of the columns takes the rows above them as zero.
 class Field {
  public:
   explicit Field(const tagRECT& area)
@@ -50,13 +52,10 @@ class Field {
         stride_(paddedWidth + kRowGap),
         values_(std::make_unique_for_overwrite<Complex[]>(stride_ * paddedHeight)) {
     hugePages(values_.get(), stride_ * paddedHeight * sizeof(Complex));
-    // By all processors, since each then finds its rows' memory nearest to it.
-    alongRows(0, paddedHeight - 1, [&](int y) { std::fill_n(row(y), stride_, Complex{}); });
   }
 
   Complex* row(int y) const { return values_.get() + y * stride_; }
-  ComplexLines rows(int count) const { return {row(0), count, stride_, 1}; }
-  ComplexLines columns(int count) const { return {row(0), count, 1, stride_}; }
+  ComplexLines rows(int first, int count) const { return {row(first), count, stride_, 1}; }
 
   const int width, height, paddedWidth, paddedHeight;
 
@@ -81,105 +80,135 @@ class Field {
   std::unique_ptr<Complex[]> values_;
 };
 
+using Points = FourierTransform::Points;
+
 template <int Planes>
 float brightnessOf(const uint8_t* pixel) {
   return static_cast<float>(std::accumulate(pixel, pixel + Planes, 0)) / Planes;
 }
 
-// Calls `work(pixel, value)` for each pixel of an image's area with the field's value at that pixel, the field lying
-// over `place` in the image. Each processor takes a stretch of rows.
-template <int Planes, class Work>
-void forEachPixel(_RIMAGE* image, const tagRECT& area, const tagRECT& place, RIP_WALK_MODE mode, const Field& field,
-                  Work&& work) {
-  if (RIPIsRRectEmpty(area)) return;
-  require(forEachStepAtOnce(area.bottom, area.top, nullptr, [&](int bottom, int top, IMGPROGRESS*) {
-            for (const Block group : TileWalk(image, {area.left, top, area.right, bottom}, mode)) {
-              const int width = group.rect.width();
-              for (int y = group.rect.bottom; y <= group.rect.top; ++y) {
-                uint8_t* pixels = group.row(y).data();
-                Complex* values = field.row(y - place.bottom) + (group.rect.left - place.left);
-                for (int x = 0; x < width; ++x) work(pixels + x * Planes, values[x]);
-              }
-            }
-            return IMG_OK;
-          }) == IMG_OK);
-}
-
-// What is done to a batch of lines, `count` of them from `first`, just after their transform, while the processor
-// still holds them.
-using BatchWork = std::function<void(int first, int count)>;
-
-// Batches of lines go to the processors, each of which transforms them with a transform of its own.
-int transformLines(const ComplexLines& lines, int length, FourierTransform::Direction direction, IMGPROGRESS* progress,
-                   const BatchWork& after = {}) {
+// Batches of lines go to the processors, each of which transforms them with a transform of its own:
+// `load(transform, first, count)` puts in `count` lines from `first`, and `store(transform, first, count)` takes out
+// their transform while the processor still holds it.
+template <class Load, class Store>
+int transformLines(int lines, int length, FourierTransform::Direction direction, IMGPROGRESS* progress, Load&& load,
+                   Store&& store) {
   constexpr int kBatch = FourierTransform::kBatch;
-  const int batches = (lines.count + kBatch - 1) / kBatch;
+  const int batches = (lines + kBatch - 1) / kBatch;
   return forEachStepAtOnce(0, batches - 1, progress, [&](int first, int last, IMGPROGRESS* own) {
     FourierTransform transform(length, direction);
-    return forEachStep(first * kBatch, std::min(last * kBatch + kBatch, lines.count) - 1, own, [&](int line) {
+    return forEachStep(first * kBatch, std::min(last * kBatch + kBatch, lines) - 1, own, [&](int line) {
       if (line % kBatch != 0) return;
-      const int count = std::min(kBatch, lines.count - line);
-      transform.IMGFFT1D({&lines.at(line, 0), count, lines.lineStep, lines.pointStep});
-      if (after) after(line, count);
+      const int count = std::min(kBatch, lines - line);
+      load(transform, line, count);
+      transform.IMGFFT1D();
+      store(transform, line, count);
     });
   });
 }
 
-// The rows and then the columns, as the first two of `jobs`. On the way in the padding's rows are all zero, and on the
-// way out its columns are not needed. `afterColumns` sees each batch of columns after its transform.
-int transformField(const Field& field, FourierTransform::Direction direction, IMGPROGRESS* progress, int jobs,
-                   const BatchWork& afterColumns = {}) {
-  const bool isForward = direction == FourierTransform::kForward;
-  const ComplexLines rows = field.rows(isForward ? field.height : field.paddedHeight);
-  const ComplexLines columns = field.columns(isForward ? field.paddedWidth : field.width);
-  ProgressScope scope(progress, jobs);
-  if (const int result = transformLines(rows, field.paddedWidth, direction, progress); result != IMG_OK) return result;
-  scope.advance();
-  return transformLines(columns, field.paddedHeight, direction, progress, afterColumns);
+template <int Planes>
+ZEB_HOT_LOOP void meansOf(const uint8_t* pixels, int width, float* means) {
+  for (int x = 0; x < width; ++x) means[x] = brightnessOf<Planes>(pixels + x * Planes);
 }
 
-class Ring {
+// The brightness of `count` rows of the source area from `first`, as lines padded with zeros. A tile group's rows
+// are worked out side by side first, so that each point of the batch is then filled in one go.
+template <int Planes>
+void loadBrightness(FourierTransform& transform, _RIMAGE* image, const tagRECT& area, const Field& field, int first,
+                    int count) {
+  constexpr int kBatch = FourierTransform::kBatch;
+  float means[kBatch][RIP_TILE_SIDE];
+  const int bottom = area.bottom + first;
+  for (const Block group : TileWalk(image, {area.left, bottom + count - 1, area.right, bottom}, RIP_WALK_READ)) {
+    const int width = group.rect.width();
+    require(width <= RIP_TILE_SIDE);
+    for (int y = group.rect.bottom; y <= group.rect.top; ++y)
+      meansOf<Planes>(group.row(y).data(), width, means[y - bottom]);
+    for (int x = 0, point = group.rect.left - area.left; x < width; ++x, ++point) {
+      Points& points = transform.input(point);
+      for (int line = 0; line < count; ++line) points.set(line, {means[line][x], 0});
+    }
+  }
+  for (int x = field.width; x < field.paddedWidth; ++x) transform.input(x) = {};
+}
+
+// Up to a batch of columns from `first`, whose points above the area are zero.
+ZEB_HOT_LOOP void loadColumns(FourierTransform& transform, const Field& field, int rows, int first, int count) {
+  for (int y = 0; y < rows; ++y) transform.input(y).load(field.row(y) + first, count);
+  for (int y = rows; y < field.paddedHeight; ++y) transform.input(y) = {};
+}
+
+// The gaussian ring's weight for each frequency of the near quarter of the spectrum. The far half of each side holds
+// the negative frequencies, which weigh the same as the positive ones.
+class RingWeights {
  public:
-  Ring(const FFTPARAMS& params, const Field& field) {
+  RingWeights(const FFTPARAMS& params, const Field& field)
+      : width_(field.paddedWidth / 2 + 1), weights_(width_ * (field.paddedHeight / 2 + 1)) {
     const auto halfSide = std::min(field.width, field.height) / 2;
     const auto reach = static_cast<float>(halfSide);
     const float radius = params.ringRadius / 100.0f, sharpness = params.ringSharpness / 100.0f;
     radius_ = radius * reach;
-    width_ = reach * 1.4f / ((2 - radius) * 4) * sharpness + (1 - sharpness) * reach * 1.4f;
+    ringWidth_ = reach * 1.4f / ((2 - radius) * 4) * sharpness + (1 - sharpness) * reach * 1.4f;
   }
 
+  // Works out the weights of row `v` of the near quarter.
+  void fill(int v) {
+    for (int u = 0; u < width_; ++u) weights_[width_ * v + u] = weightAt(u, v);
+  }
+
+  int rows() const { return static_cast<int>(weights_.size() / width_); }
+
+  // The weights of the points of a batch of columns from `first`, at the frequency of each row.
+  class Columns {
+   public:
+    Columns(const RingWeights& weights, const Field& field, int first)
+        : weights_(weights), height_(field.paddedHeight) {
+      for (int line = 0; line < FourierTransform::kBatch; ++line) {
+        const int u = std::min(first + line, field.paddedWidth - 1);
+        near_[line] = u < weights.width_ ? u : field.paddedWidth - u;
+      }
+    }
+
+    void weigh(Points& points, int v) const {
+      const float* row = &weights_.weights_[weights_.width_ * std::min(v, height_ - v)];
+      for (int vector = 0; vector < Points::kVectors; ++vector) {
+        Points::Lanes lanes;
+        for (int lane = 0; lane < Points::kWidth; ++lane) lanes[lane] = row[near_[vector * Points::kWidth + lane]];
+        points.re[vector] *= lanes;
+        points.im[vector] *= lanes;
+      }
+    }
+
+   private:
+    const RingWeights& weights_;
+    int height_;
+    int near_[FourierTransform::kBatch];
+  };
+
+ private:
   float weightAt(int64_t u, int64_t v) const {
-    if (width_ == 0) return 0;
+    if (ringWidth_ == 0) return 0;
     const float offset = std::sqrt(static_cast<float>(u * u + v * v)) - radius_;
-    const float exponent = -(offset * offset) * 2 / (width_ * width_);
+    const float exponent = -(offset * offset) * 2 / (ringWidth_ * ringWidth_);
     return exponent >= -15 ? std::exp(exponent) : 0;
   }
 
- private:
+  std::ptrdiff_t width_;
+  std::vector<float> weights_;
   float radius_;
-  float width_;
+  float ringWidth_;
 };
 
-// The far half of each side holds the negative frequencies, which weigh the same as the positive ones.
-int weighSpectrum(const Field& field, const Ring& ring, IMGPROGRESS* progress) {
-  return forEachStepAtOnce(0, field.paddedHeight - 1, progress, [&](int first, int last, IMGPROGRESS* own) {
-    std::vector<float> weights(field.paddedWidth);
-    const auto weighRow = [&](int y) {
-      for (Complex* value = field.row(y); const float weight : weights) {
-        value->re *= weight;
-        value++->im *= weight;
-      }
-    };
-    return forEachStep(first, last, own, [&](int v) {
-      const int mirrored = (field.paddedHeight - v) % field.paddedHeight;
-      if (mirrored < v) return;
-      for (int u = 0; u < field.paddedWidth; ++u) {
-        weights[u] = u <= field.paddedWidth / 2 ? ring.weightAt(u, v) : weights[field.paddedWidth - u];
-      }
-      weighRow(v);
-      if (mirrored != v) weighRow(mirrored);
-    });
-  });
+// Up to a batch of transformed columns from `first`, weighed with the ring on their way back.
+ZEB_HOT_LOOP void storeWeighed(const FourierTransform& transform, const Field& field, const RingWeights& ring,
+                               int first, int count) {
+  const RingWeights::Columns weights(ring, field, first);
+  for (int v = 0; v < field.paddedHeight; ++v) {
+    Points points = transform.result(v);
+    weights.weigh(points, v);
+    points.store(field.row(v) + first, count);
+  }
 }
 
 // The map from magnitude to brightness.
@@ -197,16 +226,34 @@ struct Span {
   float high = 0;
 };
 
-// Leaves the magnitudes of a batch of columns in their real parts.
-ZEB_HOT_LOOP Span takeMagnitudes(const Field& field, int first, int count) {
+// Leaves the magnitudes of up to a batch of transformed columns from `first` in the real parts of the area's rows.
+ZEB_HOT_LOOP Span storeMagnitudes(const FourierTransform& transform, const Field& field, int first, int count) {
+  using Lanes = Points::Lanes;
+  Lanes low = Lanes{} + INFINITY, high = {};
   Span span;
   for (int y = 0; y < field.height; ++y) {
-    for (Complex& value : std::span(field.row(y) + first, count)) {
-      value.re = std::sqrt(value.re * value.re + value.im * value.im);
-      span.low = std::min(span.low, value.re);
-      span.high = std::max(span.high, value.re);
+    Points points = transform.result(y);
+    for (int v = 0; v < Points::kVectors; ++v) {
+      Lanes& magnitude = points.re[v];
+      for (int lane = 0; lane < Points::kWidth; ++lane) {
+        magnitude[lane] = std::sqrt(magnitude[lane] * magnitude[lane] + points.im[v][lane] * points.im[v][lane]);
+      }
+      low = magnitude < low ? magnitude : low;
+      high = magnitude > high ? magnitude : high;
+    }
+    if (count == FourierTransform::kBatch) {
+      points.store(field.row(y) + first, count);
+      continue;
+    }
+    for (int line = 0; line < count; ++line) {
+      const float magnitude = points.at(line).re;
+      field.row(y)[first + line].re = magnitude;
+      span = {std::min(span.low, magnitude), std::max(span.high, magnitude)};
     }
   }
+  if (count < FourierTransform::kBatch) return span;
+  for (int lane = 0; lane < Points::kWidth; ++lane)
+    span = {std::min(span.low, low[lane]), std::max(span.high, high[lane])};
   return span;
 }
 
@@ -220,46 +267,110 @@ Levels levelsOf(std::span<const Span> spans) {
   return spread > 0 ? Levels{low, high + low, 2 * spread} : Levels{.gain = 0};
 }
 
-// Leaves the magnitudes in the real parts of the field's area, and the smallest and largest of each batch of columns
-// in `spans`.
-int passRing(const Field& field, const Ring& ring, IMGPROGRESS* progress, std::vector<Span>& spans) {
-  ProgressScope scope(progress, 5);
-  scope.widen(2);
-  if (const int result = transformField(field, FourierTransform::kForward, progress, 2); result != IMG_OK)
+// The rows of the source area's brightness, transformed into the field: the first of the `scope`'s jobs.
+template <int Planes>
+int transformSource(const EFFECT_DATA& run, const Field& field, IMGPROGRESS* progress) {
+  return transformLines(
+      field.height, field.paddedWidth, FourierTransform::kForward, progress,
+      [&](FourierTransform& transform, int first, int count) {
+        loadBrightness<Planes>(transform, run.srcImage, run.srcRect, field, first, count);
+      },
+      [&](const FourierTransform& transform, int first, int count) { transform.store(field.rows(first, count)); });
+}
+
+// The rest of the way through the frequencies, as the other four of the `scope`'s jobs. Leaves the magnitudes in the
+// real parts of the field's area, and the smallest and largest of each batch of columns in `spans`. On the way out
+// the padding's columns are not needed.
+int passRing(const Field& field, const FFTPARAMS& params, IMGPROGRESS* progress, ProgressScope& scope,
+             std::vector<Span>& spans) {
+  using enum FourierTransform::Direction;
+  RingWeights ring(params, field);
+  if (const int result = alongRows(0, ring.rows() - 1, progress, [&](int v) { ring.fill(v); }); result != IMG_OK)
     return result;
   scope.advance();
-  if (const int result = weighSpectrum(field, ring, progress); result != IMG_OK) return result;
+  int result = transformLines(
+      field.paddedWidth, field.paddedHeight, kForward, progress,
+      [&](FourierTransform& transform, int first, int count) {
+        loadColumns(transform, field, field.height, first, count);
+      },
+      [&](const FourierTransform& transform, int first, int count) {
+        storeWeighed(transform, field, ring, first, count);
+      });
+  if (result != IMG_OK) return result;
   scope.advance();
-  scope.widen(2);
+  result = transformLines(
+      field.paddedHeight, field.paddedWidth, kInverse, progress,
+      [&](FourierTransform& transform, int first, int count) { transform.load(field.rows(first, count)); },
+      [&](const FourierTransform& transform, int first, int count) { transform.store(field.rows(first, count)); });
+  if (result != IMG_OK) return result;
+  scope.advance();
   spans.resize((field.width + FourierTransform::kBatch - 1) / FourierTransform::kBatch);
-  return transformField(field, FourierTransform::kInverse, progress, 2, [&](int first, int count) {
-    spans[first / FourierTransform::kBatch] = takeMagnitudes(field, first, count);
-  });
+  return transformLines(
+      field.width, field.paddedHeight, kInverse, progress,
+      [&](FourierTransform& transform, int first, int count) {
+        loadColumns(transform, field, field.paddedHeight, first, count);
+      },
+      [&](const FourierTransform& transform, int first, int count) {
+        spans[first / FourierTransform::kBatch] = storeMagnitudes(transform, field, first, count);
+      });
+}
+
+// Gives each pixel of a row the brightness that `levels` make of its magnitude, keeping the ratios between its
+// samples; a black pixel stays black. The brightness before and after is spread over the samples of each pixel first,
+// so that the samples then go by in one flat loop.
+template <int Planes>
+ZEB_HOT_LOOP void brighten(uint8_t* pixels, const Complex* values, int width, const Levels& levels) {
+  constexpr int kRun = 64;
+  float before[kRun * Planes], after[kRun * Planes];
+  for (int from = 0; from < width; from += kRun) {
+    const int count = std::min(kRun, width - from);
+    uint8_t* samples = pixels + from * Planes;
+    for (int x = 0; x < count; ++x) {
+      const float mean = brightnessOf<Planes>(samples + x * Planes), target = levels(values[from + x].re);
+      for (int p = 0; p < Planes; ++p) before[x * Planes + p] = mean, after[x * Planes + p] = target;
+    }
+    for (int i = 0; i < count * Planes; ++i) {
+      const float scaled = samples[i] * after[i] / before[i];
+      samples[i] = before[i] > 0 ? saturate(scaled) : samples[i];
+    }
+  }
 }
 
 template <int Planes>
 int filterImage(const EFFECT_DATA& run, const FFTPARAMS& params, IMGPROGRESS* progress) {
   constexpr int kFirstStretchedRadius = 5;
   const Field field(run.srcRect);
-  // The source is read before a byte is written, since in place the two rectangles may overlap.
-  forEachPixel<Planes>(run.srcImage, run.srcRect, run.srcRect, RIP_WALK_READ, field,
-                       [](const uint8_t* pixel, Complex& value) { value.re = brightnessOf<Planes>(pixel); });
   // The field lies over the destination from its rectangle's corner; what sticks out of either is left out.
   const tagRECT place = tagRECT::at(run.dstRect.left, run.dstRect.bottom, field.width, field.height);
   const tagRECT written = RIPIntersectRRect(RIPIntersectRRect(run.dstRect, place), RIPGetImageRect(run.dstImage));
   if (RIPIsRRectEmpty(written)) return IMG_OK;
+
+  ProgressScope scope(progress, 5);
+  // The source is read before a byte is written, since in place the two rectangles may overlap. From then on the
+  // destination holds a copy of the source, which is what a cancelled run leaves.
+  const int read = transformSource<Planes>(run, field, progress);
+  if (read == IMG_ERR_MEMORY) return read;
   const int fromX = run.srcRect.left + (written.left - place.left);
   const int fromY = run.srcRect.bottom + (written.bottom - place.bottom);
   if (!IMGBlitRect(run.dstImage, written, run.srcImage, fromX, fromY, RIP_ROP_COPY)) return IMG_ERR_MEMORY;
+  if (read != IMG_OK) return read;
+  scope.advance();
   std::vector<Span> spans;
-  if (const int result = passRing(field, Ring(params, field), progress, spans); result != IMG_OK) return result;
+  if (const int result = passRing(field, params, progress, scope, spans); result != IMG_OK) return result;
 
   const Levels stretch = levelsOf(spans);
   const Levels levels = params.ringRadius >= kFirstStretchedRadius ? stretch : Levels{};
-  forEachPixel<Planes>(run.dstImage, written, place, RIP_WALK_WRITE, field, [&](uint8_t* pixel, const Complex& value) {
-    const float before = brightnessOf<Planes>(pixel), after = levels(value.re);
-    for (int p = 0; p < Planes && before > 0; ++p) pixel[p] = saturate(pixel[p] * after / before);
-  });
+  require(
+      forEachStepAtOnce(written.bottom, written.top, nullptr, [&](int bottom, int top, IMGPROGRESS*) {
+        for (const Block group : TileWalk(run.dstImage, {written.left, top, written.right, bottom}, RIP_WALK_WRITE)) {
+          const int width = group.rect.width();
+          for (int y = group.rect.bottom; y <= group.rect.top; ++y) {
+            const Complex* values = field.row(y - place.bottom) + (group.rect.left - place.left);
+            brighten<Planes>(group.row(y).data(), values, width, levels);
+          }
+        }
+        return IMG_OK;
+      }) == IMG_OK);
   return IMG_OK;
 }
 
