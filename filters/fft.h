@@ -22,6 +22,15 @@ struct ComplexLines {
   std::ptrdiff_t pointStep;  ///< From a point to the next in its line.
 };
 
+/// Asks for the `count` numbers from `values` to be brought into the cache, to be read or, if `Write`, written. Points
+/// that lie a whole row apart are too far apart for the processor to see them coming.
+template <bool Write = false>
+inline void prefetch(const Complex* values, int count) {
+  constexpr int kLine = 64 / sizeof(Complex);
+  for (int i = 0; i < count; i += kLine) __builtin_prefetch(values + i, Write);
+  __builtin_prefetch(values + count - 1, Write);
+}
+
 /// A transform of lines of one length in one direction. A batch of lines is put in with `input` or `load`,
 /// transformed with `IMGFFT1D` and taken out with `result` or `store`.
 class FourierTransform {

@@ -50,11 +50,15 @@ class Field {
         paddedWidth(paddedSide(width)),
         paddedHeight(paddedSide(height)),
         stride_(paddedWidth + kRowGap),
-        values_(std::make_unique_for_overwrite<Complex[]>(stride_ * paddedHeight)) {
-    hugePages(values_.get(), stride_ * paddedHeight * sizeof(Complex));
+        memory_(std::make_unique_for_overwrite<Complex[]>(stride_ * paddedHeight + kLine)) {
+    void* start = memory_.get();
+    size_t size = (stride_ * paddedHeight + kLine) * sizeof(Complex);
+    values_ = static_cast<Complex*>(
+        std::align(kLine * sizeof(Complex), stride_ * paddedHeight * sizeof(Complex), start, size));
+    hugePages(values_, stride_ * paddedHeight * sizeof(Complex));
   }
 
-  Complex* row(int y) const { return values_.get() + y * stride_; }
+  Complex* row(int y) const { return values_ + y * stride_; }
   ComplexLines rows(int first, int count) const { return {row(first), count, stride_, 1}; }
 
   const int width, height, paddedWidth, paddedHeight;
@@ -62,6 +66,8 @@ class Field {
  private:
   // Rows that lie a power of two apart would all compete for the same few places in the cache.
   static constexpr int kRowGap = 8;
+  // The numbers in a cache line. The rows start on one, so that a batch of columns takes whole lines of each row.
+  static constexpr int kLine = 64 / sizeof(Complex);
 
   // Asks for large pages, for a column takes a small page of each row: with them the processor finds its way to far
   // fewer pages, and they are handed out and taken back in far fewer steps. It is only a hint.
@@ -77,7 +83,8 @@ class Field {
   }
 
   std::ptrdiff_t stride_;
-  std::unique_ptr<Complex[]> values_;
+  std::unique_ptr<Complex[]> memory_;
+  Complex* values_;
 };
 
 using Points = FourierTransform::Points;
@@ -133,10 +140,25 @@ void loadBrightness(FourierTransform& transform, _RIMAGE* image, const tagRECT& 
   for (int x = field.width; x < field.paddedWidth; ++x) transform.input(x) = {};
 }
 
+// How far ahead a column's points are fetched.
+constexpr int kRowsAhead = 16;
+
 // Up to a batch of columns from `first`, whose points above the area are zero.
 ZEB_HOT_LOOP void loadColumns(FourierTransform& transform, const Field& field, int rows, int first, int count) {
-  for (int y = 0; y < rows; ++y) transform.input(y).load(field.row(y) + first, count);
+  for (int y = 0; y < rows; ++y) {
+    if (y + kRowsAhead < rows) prefetch(field.row(y + kRowsAhead) + first, count);
+    transform.input(y).load(field.row(y) + first, count);
+  }
   for (int y = rows; y < field.paddedHeight; ++y) transform.input(y) = {};
+}
+
+// The exponents of the gaussian ring at the frequencies (u, v) of a row. The distance from the zero frequency is exact
+// in double precision, and rounded to single precision once.
+ZEB_HOT_LOOP void exponentsOf(float* row, std::ptrdiff_t width, double v, float radius, float ringWidth) {
+  for (std::ptrdiff_t u = 0; u < width; ++u) {
+    const float offset = std::sqrt(static_cast<float>(static_cast<double>(u) * u + v * v)) - radius;
+    row[u] = -(offset * offset) * 2 / (ringWidth * ringWidth);
+  }
 }
 
 // The gaussian ring's weight for each frequency of the near quarter of the spectrum. The far half of each side holds
@@ -152,9 +174,16 @@ class RingWeights {
     ringWidth_ = reach * 1.4f / ((2 - radius) * 4) * sharpness + (1 - sharpness) * reach * 1.4f;
   }
 
-  // Works out the weights of row `v` of the near quarter.
+  // Works out the weights of row `v` of the near quarter: first the exponents, in a flat loop, then the few
+  // functions that the processor has no vector form of.
   void fill(int v) {
-    for (int u = 0; u < width_; ++u) weights_[width_ * v + u] = weightAt(u, v);
+    float* row = &weights_[width_ * v];
+    if (ringWidth_ == 0) {
+      std::fill_n(row, width_, 0.0f);
+      return;
+    }
+    exponentsOf(row, width_, v, radius_, ringWidth_);
+    for (std::ptrdiff_t u = 0; u < width_; ++u) row[u] = row[u] >= -15 ? std::exp(row[u]) : 0;
   }
 
   int rows() const { return static_cast<int>(weights_.size() / width_); }
@@ -187,13 +216,6 @@ class RingWeights {
   };
 
  private:
-  float weightAt(int64_t u, int64_t v) const {
-    if (ringWidth_ == 0) return 0;
-    const float offset = std::sqrt(static_cast<float>(u * u + v * v)) - radius_;
-    const float exponent = -(offset * offset) * 2 / (ringWidth_ * ringWidth_);
-    return exponent >= -15 ? std::exp(exponent) : 0;
-  }
-
   std::ptrdiff_t width_;
   std::vector<float> weights_;
   float radius_;
@@ -205,6 +227,7 @@ ZEB_HOT_LOOP void storeWeighed(const FourierTransform& transform, const Field& f
                                int first, int count) {
   const RingWeights::Columns weights(ring, field, first);
   for (int v = 0; v < field.paddedHeight; ++v) {
+    if (v + kRowsAhead < field.paddedHeight) prefetch<true>(field.row(v + kRowsAhead) + first, count);
     Points points = transform.result(v);
     weights.weigh(points, v);
     points.store(field.row(v) + first, count);
@@ -232,6 +255,7 @@ ZEB_HOT_LOOP Span storeMagnitudes(const FourierTransform& transform, const Field
   Lanes low = Lanes{} + INFINITY, high = {};
   Span span;
   for (int y = 0; y < field.height; ++y) {
+    if (y + kRowsAhead < field.height) prefetch<true>(field.row(y + kRowsAhead) + first, count);
     Points points = transform.result(y);
     for (int v = 0; v < Points::kVectors; ++v) {
       Lanes& magnitude = points.re[v];
@@ -317,17 +341,21 @@ int passRing(const Field& field, const FFTPARAMS& params, IMGPROGRESS* progress,
 
 // Gives each pixel of a row the brightness that `levels` make of its magnitude, keeping the ratios between its
 // samples; a black pixel stays black. The brightness before and after is spread over the samples of each pixel first,
-// so that the samples then go by in one flat loop.
+// so that the samples then go by in one flat loop; each step is a loop of its own, which the compiler vectorises.
 template <int Planes>
 ZEB_HOT_LOOP void brighten(uint8_t* pixels, const Complex* values, int width, const Levels& levels) {
   constexpr int kRun = 64;
-  float before[kRun * Planes], after[kRun * Planes];
+  float mean[kRun], target[kRun], before[kRun * Planes], after[kRun * Planes];
   for (int from = 0; from < width; from += kRun) {
     const int count = std::min(kRun, width - from);
     uint8_t* samples = pixels + from * Planes;
+    meansOf<Planes>(samples, count, mean);
+    for (int x = 0; x < count; ++x) target[x] = levels(values[from + x].re);
     for (int x = 0; x < count; ++x) {
-      const float mean = brightnessOf<Planes>(samples + x * Planes), target = levels(values[from + x].re);
-      for (int p = 0; p < Planes; ++p) before[x * Planes + p] = mean, after[x * Planes + p] = target;
+      for (int p = 0; p < Planes; ++p) before[x * Planes + p] = mean[x];
+    }
+    for (int x = 0; x < count; ++x) {
+      for (int p = 0; p < Planes; ++p) after[x * Planes + p] = target[x];
     }
     for (int i = 0; i < count * Planes; ++i) {
       const float scaled = samples[i] * after[i] / before[i];
