@@ -40,8 +40,32 @@ int alongRows(int first, int last, IMGPROGRESS* progress, Work&& work) {
                            [&](int from, int to, IMGPROGRESS* own) { return forEachStep(from, to, own, work); });
 }
 
+// A buffer for a run's numbers that starts on a cache line and asks for large pages: each fresh page costs the system
+// a step, and a column takes a page of each row. It starts out unwritten. The large pages are only a hint.
+template <class Number>
+class LargeBuffer {
+ public:
+  explicit LargeBuffer(size_t size) : memory_(std::make_unique_for_overwrite<Number[]>(size + kLine)) {
+    void* start = memory_.get();
+    size_t space = (size + kLine) * sizeof(Number);
+    data_ = static_cast<Number*>(std::align(kLine * sizeof(Number), size * sizeof(Number), start, space));
+#ifdef MADV_HUGEPAGE
+    adviseWholePages(data_, size * sizeof(Number), MADV_HUGEPAGE);
+#endif
+  }
+
+  Number* data() const { return data_; }
+
+ private:
+  static constexpr size_t kLine = 64 / sizeof(Number);
+
+  std::unique_ptr<Number[]> memory_;
+  Number* data_;
+};
+
 // A complex number for each pixel of an area, padded to sides that are powers of two. It starts out unwritten: the
-// transform of the rows fills the area's rows, and that of the columns takes the rows above them as zero.
+// transform of the rows fills the area's rows, and that of the columns takes the rows above them as zero. Its rows
+// start on cache lines, so that a batch of columns takes whole lines of each row.
 class Field {
  public:
   explicit Field(const tagRECT& area)
@@ -50,15 +74,9 @@ class Field {
         paddedWidth(paddedSide(width)),
         paddedHeight(paddedSide(height)),
         stride_(paddedWidth + kRowGap),
-        memory_(std::make_unique_for_overwrite<Complex[]>(stride_ * paddedHeight + kLine)) {
-    void* start = memory_.get();
-    size_t size = (stride_ * paddedHeight + kLine) * sizeof(Complex);
-    values_ = static_cast<Complex*>(
-        std::align(kLine * sizeof(Complex), stride_ * paddedHeight * sizeof(Complex), start, size));
-    hugePages(values_, stride_ * paddedHeight * sizeof(Complex));
-  }
+        values_(stride_ * paddedHeight) {}
 
-  Complex* row(int y) const { return values_ + y * stride_; }
+  Complex* row(int y) const { return values_.data() + y * stride_; }
   ComplexLines rows(int first, int count) const { return {row(first), count, stride_, 1}; }
 
   const int width, height, paddedWidth, paddedHeight;
@@ -66,16 +84,6 @@ class Field {
  private:
   // Rows that lie a power of two apart would all compete for the same few places in the cache.
   static constexpr int kRowGap = 8;
-  // The numbers in a cache line. The rows start on one, so that a batch of columns takes whole lines of each row.
-  static constexpr int kLine = 64 / sizeof(Complex);
-
-  // Asks for large pages, for a column takes a small page of each row: with them the processor finds its way to far
-  // fewer pages, and they are handed out and taken back in far fewer steps. It is only a hint.
-  static void hugePages([[maybe_unused]] void* memory, [[maybe_unused]] size_t size) {
-#ifdef MADV_HUGEPAGE
-    adviseWholePages(memory, size, MADV_HUGEPAGE);
-#endif
-  }
 
   static int paddedSide(int side) {
     require(side <= FourierTransform::kMaxLength);
@@ -83,8 +91,7 @@ class Field {
   }
 
   std::ptrdiff_t stride_;
-  std::unique_ptr<Complex[]> memory_;
-  Complex* values_;
+  LargeBuffer<Complex> values_;
 };
 
 using Points = FourierTransform::Points;
@@ -166,7 +173,7 @@ ZEB_HOT_LOOP void exponentsOf(float* row, std::ptrdiff_t width, double v, float 
 class RingWeights {
  public:
   RingWeights(const FFTPARAMS& params, const Field& field)
-      : width_(field.paddedWidth / 2 + 1), weights_(width_ * (field.paddedHeight / 2 + 1)) {
+      : width_(field.paddedWidth / 2 + 1), rows_(field.paddedHeight / 2 + 1), weights_(width_ * rows_) {
     const auto halfSide = std::min(field.width, field.height) / 2;
     const auto reach = static_cast<float>(halfSide);
     const float radius = params.ringRadius / 100.0f, sharpness = params.ringSharpness / 100.0f;
@@ -177,7 +184,7 @@ class RingWeights {
   // Works out the weights of row `v` of the near quarter: first the exponents, in a flat loop, then the few
   // functions that the processor has no vector form of.
   void fill(int v) {
-    float* row = &weights_[width_ * v];
+    float* row = weights_.data() + width_ * v;
     if (ringWidth_ == 0) {
       std::fill_n(row, width_, 0.0f);
       return;
@@ -186,13 +193,12 @@ class RingWeights {
     for (std::ptrdiff_t u = 0; u < width_; ++u) row[u] = row[u] >= -15 ? std::exp(row[u]) : 0;
   }
 
-  int rows() const { return static_cast<int>(weights_.size() / width_); }
+  int rows() const { return rows_; }
 
   // The weights of the points of a batch of columns from `first`, at the frequency of each row.
   class Columns {
    public:
-    Columns(const RingWeights& weights, const Field& field, int first)
-        : weights_(weights), height_(field.paddedHeight) {
+    Columns(const RingWeights& weights, const Field& field, int first) : ring_(weights), height_(field.paddedHeight) {
       for (int line = 0; line < FourierTransform::kBatch; ++line) {
         const int u = std::min(first + line, field.paddedWidth - 1);
         near_[line] = u < weights.width_ ? u : field.paddedWidth - u;
@@ -200,7 +206,7 @@ class RingWeights {
     }
 
     void weigh(Points& points, int v) const {
-      const float* row = &weights_.weights_[weights_.width_ * std::min(v, height_ - v)];
+      const float* row = ring_.weights_.data() + ring_.width_ * std::min(v, height_ - v);
       for (int vector = 0; vector < Points::kVectors; ++vector) {
         Points::Lanes lanes;
         for (int lane = 0; lane < Points::kWidth; ++lane) lanes[lane] = row[near_[vector * Points::kWidth + lane]];
@@ -210,14 +216,15 @@ class RingWeights {
     }
 
    private:
-    const RingWeights& weights_;
+    const RingWeights& ring_;
     int height_;
     int near_[FourierTransform::kBatch];
   };
 
  private:
   std::ptrdiff_t width_;
-  std::vector<float> weights_;
+  int rows_;
+  LargeBuffer<float> weights_;
   float radius_;
   float ringWidth_;
 };
