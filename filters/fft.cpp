@@ -7,6 +7,7 @@
 #include <zebplatform/support/hot_loop.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <span>
 
@@ -39,6 +40,43 @@ ZEB_HOT_LOOP void joinHalves(std::span<Points> points, const Complex* twiddles) 
   }
 }
 
+// The points of a full batch of lines whose points follow one another, a block of eight lines by four points at a
+// time: the block's rows are turned into the real and imaginary lanes of its four points.
+constexpr int kRowPoints = Points::kWidth / 2;
+
+ZEB_HOT_LOOP void loadRows(FourierTransform& transform, const ComplexLines& lines, int length) {
+  for (int i = 0; i < length; i += kRowPoints) {
+    for (int v = 0; v < Points::kVectors; ++v) {
+      Points::Lanes block[Points::kWidth];
+      for (int line = 0; line < Points::kWidth; ++line)
+        std::memcpy(&block[line], &lines.at(v * Points::kWidth + line, i), sizeof block[line]);
+      Points::transpose(block);
+      for (int k = 0; k < kRowPoints; ++k) {
+        Points& points = transform.input(i + k);
+        points.re[v] = block[2 * k];
+        points.im[v] = block[2 * k + 1];
+      }
+    }
+  }
+}
+
+ZEB_HOT_LOOP void storeRows(const FourierTransform& transform, const ComplexLines& lines, int length) {
+  for (int i = 0; i < length; i += kRowPoints) {
+    Points points[kRowPoints];
+    for (int k = 0; k < kRowPoints; ++k) points[k] = transform.result(i + k);
+    for (int v = 0; v < Points::kVectors; ++v) {
+      Points::Lanes block[Points::kWidth];
+      for (int k = 0; k < kRowPoints; ++k) {
+        block[2 * k] = points[k].re[v];
+        block[2 * k + 1] = points[k].im[v];
+      }
+      Points::transpose(block);
+      for (int line = 0; line < Points::kWidth; ++line)
+        std::memcpy(&lines.at(v * Points::kWidth + line, i), &block[line], sizeof block[line]);
+    }
+  }
+}
+
 }  // namespace
 
 FourierTransform::FourierTransform(int length, Direction direction)
@@ -53,6 +91,10 @@ FourierTransform::FourierTransform(int length, Direction direction)
 }
 
 void FourierTransform::load(const ComplexLines& lines) {
+  if (lines.pointStep == 1 && lines.count == kBatch && batch_.size() % kRowPoints == 0) {
+    loadRows(*this, lines, std::ssize(batch_));
+    return;
+  }
   for (int i = 0; i < std::ssize(batch_); ++i) {
     Points& lanes = input(i);
     for (int line = 0; line < lines.count; ++line) lanes.set(line, lines.at(line, i));
@@ -62,6 +104,10 @@ void FourierTransform::load(const ComplexLines& lines) {
 void FourierTransform::IMGFFT1D() { joinHalves(batch_, twiddles_.data()); }
 
 void FourierTransform::store(const ComplexLines& lines) const {
+  if (lines.pointStep == 1 && lines.count == kBatch && batch_.size() % kRowPoints == 0) {
+    storeRows(*this, lines, std::ssize(batch_));
+    return;
+  }
   for (int i = 0; i < std::ssize(batch_); ++i) {
     const Points lanes = result(i);
     for (int line = 0; line < lines.count; ++line) lines.at(line, i) = lanes.at(line);

@@ -87,6 +87,27 @@ class FourierTransform {
       }
     }
 
+    /// Turns eight vectors of eight numbers about their diagonal: the number in place `i` of vector `j` goes to place
+    /// `j` of vector `i`. Points that lie side by side in a line then lie in the lanes of one line.
+    static void transpose(Lanes (&rows)[kWidth]) {
+      static_assert(kWidth == 8);
+      Lanes pairs[kWidth], quads[kWidth];
+      for (int r = 0; r < kWidth; r += 2) {
+        pairs[r] = __builtin_shufflevector(rows[r], rows[r + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        pairs[r + 1] = __builtin_shufflevector(rows[r], rows[r + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+      }
+      for (int r = 0; r < kWidth; r += 4) {
+        for (int h = 0; h < 2; ++h) {
+          quads[r + 2 * h] = __builtin_shufflevector(pairs[r + h], pairs[r + h + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+          quads[r + 2 * h + 1] = __builtin_shufflevector(pairs[r + h], pairs[r + h + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+      }
+      for (int c = 0; c < kWidth / 2; ++c) {
+        rows[c] = __builtin_shufflevector(quads[c], quads[c + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        rows[c + 4] = __builtin_shufflevector(quads[c], quads[c + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+      }
+    }
+
     Lanes re[kVectors];
     Lanes im[kVectors];
   };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -126,21 +127,44 @@ ZEB_HOT_LOOP void meansOf(const uint8_t* pixels, int width, float* means) {
   for (int x = 0; x < width; ++x) means[x] = brightnessOf<Planes>(pixels + x * Planes);
 }
 
+// Means of a batch of rows of a tile group, side by side.
+using Means = float[FourierTransform::kBatch][RIP_TILE_SIDE];
+
+// Puts points `first` to `first + width - 1` of each line of a full batch from `means`, a block of eight lines by
+// eight points at a time, turned in registers.
+ZEB_HOT_LOOP void loadMeans(FourierTransform& transform, const Means& means, int first, int width) {
+  constexpr int kWidth = Points::kWidth;
+  for (int x = 0; x < width; x += kWidth) {
+    for (int v = 0; v < Points::kVectors; ++v) {
+      Points::Lanes block[kWidth];
+      for (int line = 0; line < kWidth; ++line)
+        std::memcpy(&block[line], &means[v * kWidth + line][x], sizeof block[line]);
+      Points::transpose(block);
+      for (int k = 0; k < kWidth; ++k) {
+        Points& points = transform.input(first + x + k);
+        points.re[v] = block[k];
+        points.im[v] = Points::Lanes{};
+      }
+    }
+  }
+}
+
 // The brightness of `count` rows of the source area from `first`, as lines padded with zeros. A tile group's rows
-// are worked out side by side first, so that each point of the batch is then filled in one go.
+// are worked out side by side first, and then turned into the batch's points.
 template <int Planes>
 void loadBrightness(FourierTransform& transform, _RIMAGE* image, const tagRECT& area, const Field& field, int first,
                     int count) {
-  constexpr int kBatch = FourierTransform::kBatch;
-  float means[kBatch][RIP_TILE_SIDE];
+  Means means;
   const int bottom = area.bottom + first;
   for (const Block group : TileWalk(image, {area.left, bottom + count - 1, area.right, bottom}, RIP_WALK_READ)) {
-    const int width = group.rect.width();
+    const int width = group.rect.width(), start = group.rect.left - area.left;
     require(width <= RIP_TILE_SIDE);
     for (int y = group.rect.bottom; y <= group.rect.top; ++y)
       meansOf<Planes>(group.row(y).data(), width, means[y - bottom]);
-    for (int x = 0, point = group.rect.left - area.left; x < width; ++x, ++point) {
-      Points& points = transform.input(point);
+    const int blocks = count == FourierTransform::kBatch ? width / Points::kWidth * Points::kWidth : 0;
+    loadMeans(transform, means, start, blocks);
+    for (int x = blocks; x < width; ++x) {
+      Points& points = transform.input(start + x);
       for (int line = 0; line < count; ++line) points.set(line, {means[line][x], 0});
     }
   }
