@@ -43,7 +43,7 @@ _RIMAGE::~_RIMAGE() {
   constexpr int kTilesPerShare = 4;
   guard(0, [&] {
     forEachShare(0, static_cast<int>(tileStates.size()) - 1, kTilesPerShare, [&](int first, int last) {
-      for (int i = first; i <= last; ++i) tileStates[i].memory.reset();
+      for (int i = first; i <= last; ++i) releaseMemory(tiles[i]);
     });
     return 0;
   });

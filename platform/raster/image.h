@@ -82,6 +82,9 @@ void forEachTile(const _RIMAGE& image, const tagRECT& rect, Work&& work) {
 /// Makes `tile.data` valid for writing. Memory stays with its tile, so the layer's own code needs no lock.
 void openForWriting(RIPTILE& tile);
 
+/// Takes a tile's memory, which may be kept for a fresh tile.
+void releaseMemory(RIPTILE& tile);
+
 /// Makes a tile one colour.
 void fillTile(RIPTILE& tile, const Pixel& color);
 

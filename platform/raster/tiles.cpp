@@ -1,10 +1,18 @@
 // Tiles: their memory, which comes with the first lock and stays until the image goes, and their single colour.
+//
+// Memory fresh from the system costs a fault and a zeroing for each of its pages, and handing it back costs about as
+// much again; many processors at it at once also queue for the system's locks. A run that makes images on its way, as
+// remove moire does, spent a fifth of its time there on eight processors. So the memory of whole tiles that go is kept,
+// up to a bound, for the next fresh tiles of the same size. It is painted like any other, so no byte depends on it.
 
+#include <pthread.h>
 #include <zebplatform/support/block.h>
+#include <zebplatform/support/guard.h>
 #include <zebplatform/support/pages.h>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/raster/image.h"
 
@@ -28,15 +36,76 @@ void prefault([[maybe_unused]] uint8_t* memory, [[maybe_unused]] size_t size) {
 #endif
 }
 
+size_t memorySize(const RIPTILE& tile) { return size_t(tile.bytesPerLine) * tile.rect().height(); }
+
+class SpareMemory {
+ public:
+  // Never destroyed, as hosts may destroy images from their own destructors.
+  static SpareMemory& instance() {
+    static SpareMemory& spares = *new SpareMemory;
+    // A forked child could find the lock held by a thread that it does not have.
+    [[maybe_unused]] static const int forkHandler = pthread_atfork(nullptr, nullptr, [] { new (&spares) SpareMemory; });
+    return spares;
+  }
+
+  // Null when none of that size is kept.
+  std::unique_ptr<uint8_t[]> take(size_t size) {
+    const std::lock_guard lock(mutex_);
+    const auto kept = std::ranges::find(kept_, size, &Kept::size);
+    if (kept == kept_.end() || kept->memory.empty()) return nullptr;
+    std::unique_ptr<uint8_t[]> memory = std::move(kept->memory.back());
+    kept->memory.pop_back();
+    bytes_ -= size;
+    return memory;
+  }
+
+  // Frees what it does not keep, outside the lock, since that may take the system a while.
+  void give(std::unique_ptr<uint8_t[]> memory, size_t size) noexcept {
+    guard(0, [&] {
+      const std::lock_guard lock(mutex_);
+      if (bytes_ + size > kMostBytes) return 0;
+      auto kept = std::ranges::find(kept_, size, &Kept::size);
+      if (kept == kept_.end()) {
+        // Room for as many as the bound allows, so that keeping one never has to grow the list.
+        Kept more{size, {}};
+        more.memory.reserve(kMostBytes / size);
+        kept = kept_.insert(kept_.end(), std::move(more));
+      }
+      kept->memory.push_back(std::move(memory));
+      bytes_ += size;
+      return 0;
+    });
+  }
+
+ private:
+  static constexpr size_t kMostBytes = size_t{64} << 20;
+
+  struct Kept {
+    size_t size;
+    std::vector<std::unique_ptr<uint8_t[]>> memory;
+  };
+
+  std::mutex mutex_;
+  std::vector<Kept> kept_;  // One for each size.
+  size_t bytes_ = 0;
+};
+
+bool isWhole(const RIPTILE& tile) {
+  return tile.rect().width() == RIP_TILE_SIDE && tile.rect().height() == RIP_TILE_SIDE;
+}
+
 void provideMemory(RIPTILE& tile) {
   RIPTILESTATE& state = *tile.state;
   if (state.hasMemory) return;
   const std::lock_guard lock(state.allocation);
   if (state.hasMemory) return;
-  const size_t size = size_t(tile.bytesPerLine) * tile.rect().height();
-  state.memory = std::make_unique_for_overwrite<uint8_t[]>(size);
+  const size_t size = memorySize(tile);
+  state.memory = isWhole(tile) ? SpareMemory::instance().take(size) : nullptr;
+  if (!state.memory) {
+    state.memory = std::make_unique_for_overwrite<uint8_t[]>(size);
+    prefault(state.memory.get(), size);
+  }
   tile.data = state.memory.get();
-  prefault(tile.data, size);
   paint(tile, state.color);
   state.hasMemory = true;
 }
@@ -55,6 +124,11 @@ int lockTile(RIPTILE* tile, void (&open)(RIPTILE&)) {
 void openForWriting(RIPTILE& tile) {
   provideMemory(tile);
   if (tile.state->isOneColor) tile.state->isOneColor = false;
+}
+
+void releaseMemory(RIPTILE& tile) {
+  std::unique_ptr<uint8_t[]> memory = std::move(tile.state->memory);
+  if (memory && isWhole(tile)) SpareMemory::instance().give(std::move(memory), memorySize(tile));
 }
 
 void fillTile(RIPTILE& tile, const Pixel& color) {

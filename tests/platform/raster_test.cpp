@@ -136,6 +136,22 @@ TEST(Tiles, AreOneColorUntilWrittenAndTheirLocksNest) {
   EXPECT_TRUE(samePixels(pictureOf(image.get()), flat(R_IMG_RGB, 300, 600, {7, 7, 7})));
 }
 
+// The memory of a tile that has gone may serve a fresh one, which must not show what the old one held.
+TEST(Tiles, ThatTakeTheMemoryOfOnesThatWentStartAsTheirColor) {
+  const std::pair<unsigned, Samples> cases[] = {
+      {R_IMG_GRAY, {151}}, {R_IMG_RGB, {0, 128, 255}}, {R_IMG_RGB48, {0, 128 * 257, 65535}}};
+  for (const auto& [type, pixel] : cases) {
+    static_cast<void>(imageOf(noise(type, 2 * RIP_TILE_SIDE, RIP_TILE_SIDE)));
+    const ImageHandle image(
+        RIPCreateImageEx2(type, 2 * RIP_TILE_SIDE, RIP_TILE_SIDE, 0, 0, RIP_TILED, &kOrange, nullptr, nullptr));
+    // Locked for writing, the tiles are read from their memory.
+    RIPTILE* row = static_cast<RIPTILE**>(RIPGetRIMAGETileArrayAsVoidPtr(image.get()))[0];
+    for (RIPTILE* tile : {&row[0], &row[1]}) ASSERT_TRUE(RIPLockTile(tile) && RIPUnlockTile(tile));
+    EXPECT_TRUE(samePixels(pictureOf(image.get()), flat(type, 2 * RIP_TILE_SIDE, RIP_TILE_SIDE, pixel)))
+        << "type " << type;
+  }
+}
+
 TEST(Tiles, AreWalkedLeftToRightFromTheBottomInBothLayouts) {
   for (const int layout : {RIP_TILED, RIP_ONE_BLOCK}) {
     const ImageHandle image = zeb::makeImage(R_IMG_GRAY, 300, 600, layout);
