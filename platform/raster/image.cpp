@@ -28,7 +28,7 @@ _RIMAGE::_RIMAGE(R_IMG_ENUM imageType, int width, int height, int layout, const 
       if (block) {
         tile.data = &block[size_t(y) * blockStride + rowBytes(x, bitsPerPixel)];
         tile.bytesPerLine = blockStride;
-        state.hasMemory = true;
+        state.isInMemory = true;
         state.isOneColor = false;
       }
       if (fill.bytes != Pixel{}.bytes) fillTile(tile, fill);

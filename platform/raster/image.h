@@ -24,7 +24,9 @@ struct RIPTILESTATE {
   std::atomic<bool> isOneColor{true};
   zeb::Pixel color;
 
-  std::atomic<bool> hasMemory{false};
+  /// Set while the pixels are in memory. A tile of one colour that has memory of its own paints it only when it is
+  /// next locked, as it may be overwritten whole first, or never be locked.
+  std::atomic<bool> isInMemory{false};
   std::mutex allocation;
   std::unique_ptr<uint8_t[]> memory;  ///< Stays null in a one-block image.
 
@@ -81,6 +83,9 @@ void forEachTile(const _RIMAGE& image, const tagRECT& rect, Work&& work) {
 
 /// Makes `tile.data` valid for writing. Memory stays with its tile, so the layer's own code needs no lock.
 void openForWriting(RIPTILE& tile);
+
+/// The same for a writer that sets every pixel of the tile before anything can fail: the tile's colour is not painted.
+void openForOverwriting(RIPTILE& tile);
 
 /// Takes a tile's memory, which may be kept for a fresh tile.
 void releaseMemory(RIPTILE& tile);

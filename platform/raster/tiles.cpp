@@ -94,21 +94,26 @@ bool isWhole(const RIPTILE& tile) {
   return tile.rect().width() == RIP_TILE_SIDE && tile.rect().height() == RIP_TILE_SIDE;
 }
 
-void provideMemory(RIPTILE& tile) {
+// Gives the tile memory that holds its pixels, or that is about to be overwritten whole.
+void provideMemory(RIPTILE& tile, bool isOverwritten) {
   RIPTILESTATE& state = *tile.state;
-  if (state.hasMemory) return;
+  if (state.isInMemory) return;
   const std::lock_guard lock(state.allocation);
-  if (state.hasMemory) return;
-  const size_t size = memorySize(tile);
-  state.memory = isWhole(tile) ? SpareMemory::instance().take(size) : nullptr;
+  if (state.isInMemory) return;
   if (!state.memory) {
-    state.memory = std::make_unique_for_overwrite<uint8_t[]>(size);
-    prefault(state.memory.get(), size);
+    const size_t size = memorySize(tile);
+    state.memory = isWhole(tile) ? SpareMemory::instance().take(size) : nullptr;
+    if (!state.memory) {
+      state.memory = std::make_unique_for_overwrite<uint8_t[]>(size);
+      prefault(state.memory.get(), size);
+    }
+    tile.data = state.memory.get();
   }
-  tile.data = state.memory.get();
-  paint(tile, state.color);
-  state.hasMemory = true;
+  if (!isOverwritten) paint(tile, state.color);
+  state.isInMemory = true;
 }
+
+void openForReading(RIPTILE& tile) { provideMemory(tile, false); }
 
 int lockTile(RIPTILE* tile, void (&open)(RIPTILE&)) {
   if (!tile) return 0;
@@ -122,7 +127,12 @@ int lockTile(RIPTILE* tile, void (&open)(RIPTILE&)) {
 }  // namespace
 
 void openForWriting(RIPTILE& tile) {
-  provideMemory(tile);
+  provideMemory(tile, false);
+  if (tile.state->isOneColor) tile.state->isOneColor = false;
+}
+
+void openForOverwriting(RIPTILE& tile) {
+  provideMemory(tile, true);
   if (tile.state->isOneColor) tile.state->isOneColor = false;
 }
 
@@ -134,10 +144,15 @@ void releaseMemory(RIPTILE& tile) {
 void fillTile(RIPTILE& tile, const Pixel& color) {
   RIPTILESTATE& state = *tile.state;
   state.color = color;
-  if (!state.hasMemory) return;
-  paint(tile, color);
-  // Whoever holds a lock, or a pointer into a one-block image, may write behind the colour's back.
-  state.isOneColor = state.memory && state.locks == 0;
+  // Whoever holds a lock, or a pointer into a one-block image, may write behind the colour's back, so that memory is
+  // painted now.
+  if (state.isInMemory && (!state.memory || state.locks > 0)) {
+    paint(tile, color);
+    state.isOneColor = false;
+    return;
+  }
+  state.isInMemory = false;
+  state.isOneColor = true;
 }
 
 }  // namespace zeb
@@ -150,7 +165,7 @@ int RIPGetNumXTiles(const _RIMAGE* image) { return tilesUnder(image->rect).width
 int RIPGetNumYTiles(const _RIMAGE* image) { return tilesUnder(image->rect).height(); }
 void* RIPGetRIMAGETileArrayAsVoidPtr(_RIMAGE* image) { return image->tileRows.data(); }
 
-int RIPLockTileForRead(RIPTILE* tile) { return lockTile(tile, provideMemory); }
+int RIPLockTileForRead(RIPTILE* tile) { return lockTile(tile, openForReading); }
 int RIPLockTile(RIPTILE* tile) { return lockTile(tile, openForWriting); }
 
 int RIPUnlockTile(RIPTILE* tile) {

@@ -134,6 +134,11 @@ TEST(Tiles, AreOneColorUntilWrittenAndTheirLocksNest) {
 
   ASSERT_TRUE(RIPMemsetData(image.get(), 7));
   EXPECT_TRUE(samePixels(pictureOf(image.get()), flat(R_IMG_RGB, 300, 600, {7, 7, 7})));
+  // The memory that the tile kept says so too, once it is locked.
+  ASSERT_TRUE(RIPLockTileForRead(tile));
+  EXPECT_EQ(tile->data[0], 7);
+  EXPECT_EQ(tile->data[tile->bytesPerLine * 87 + 5], 7);
+  EXPECT_TRUE(RIPUnlockTile(tile));
 }
 
 // The memory of a tile that has gone may serve a fresh one, which must not show what the old one held.
