@@ -166,29 +166,52 @@ void stretchSmoothly(_RIMAGE& dst, const tagRECT& to, const _RIMAGE& src, const 
   });
 }
 
-void pickPixels(uint8_t* out, const uint8_t* in, const std::vector<int>& columns, unsigned type) {
+// Output pixels that come from neighbouring source pixels, as most do when the sizes are close.
+struct Run {
+  int first;
+  int count;
+};
+
+std::vector<Run> runsOf(const Axis& x) {
+  std::vector<Run> runs;
+  for (int i = 0; i < x.count; ++i) {
+    const int column = x.nearest(i);
+    if (!runs.empty() && runs.back().first + runs.back().count == column) {
+      ++runs.back().count;
+    } else {
+      runs.push_back({column, 1});
+    }
+  }
+  return runs;
+}
+
+void pickPixels(uint8_t* out, const uint8_t* in, const std::vector<Run>& runs, unsigned type) {
   if (type == R_IMG_BW) {
-    for (int i = 0; i < std::ssize(columns); ++i) setBit(out, i, bitAt(in, columns[i]));
+    int i = 0;
+    for (const Run& run : runs) {
+      for (int k = 0; k < run.count; ++k) setBit(out, i++, bitAt(in, run.first + k));
+    }
     return;
   }
   withPixelType(type, [&]<class Sample, int Planes>() {
     constexpr size_t kBytes = sizeof(Sample) * Planes;
     uint8_t* next = out;
-    for (const int column : columns) {
-      std::memcpy(next, in + column * kBytes, kBytes);
-      next += kBytes;
+    for (const Run& run : runs) {
+      const uint8_t* from = in + size_t(run.first) * kBytes;
+      // A large change of size makes runs of one, which a copy of known size takes much faster.
+      run.count == 1 ? std::memcpy(next, from, kBytes) : std::memcpy(next, from, run.count * kBytes);
+      next += run.count * kBytes;
     }
   });
 }
 
 void stretchByNearest(_RIMAGE& dst, const tagRECT& to, const _RIMAGE& src, const tagRECT& from, const Axis& x,
                       const Axis& y) {
-  std::vector<int> columns(x.count);
-  for (int i = 0; i < x.count; ++i) columns[i] = x.nearest(i);
+  const std::vector<Run> runs = runsOf(x);
   std::vector<uint8_t> in(rowBytes(x.from, src.bitsPerPixel)), out(rowBytes(x.count, src.bitsPerPixel));
   for (int i = 0; i < y.count; ++i) {
     readPixels(src, rowOf(from, from.bottom + y.nearest(i)), in.data(), 0);
-    pickPixels(out.data(), in.data(), columns, src.type);
+    pickPixels(out.data(), in.data(), runs, src.type);
     writePixels(dst, rowOf(to, to.bottom + i), out.data(), 0);
   }
 }

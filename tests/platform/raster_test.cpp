@@ -205,6 +205,22 @@ TEST(Stretch, AveragesAreasAndInterpolatesWithoutShift) {
   }
 }
 
+// Each pixel takes the one under its centre, whether the sizes are close, as in runs of neighbours, or far apart.
+TEST(Stretch, ByNearestTakesThePixelUnderEachCentre) {
+  for (const unsigned type : {R_IMG_RGB, R_IMG_BW}) {
+    const Picture picture = noise(type, 299, 270);
+    for (const auto& [width, height] : {std::pair{300, 270}, {298, 271}, {613, 9}, {120, 700}}) {
+      const auto nearest = [&](int x, int y, int p) {
+        return picture.at(static_cast<int>((2 * x + 1) * 299LL / (2 * width)),
+                          static_cast<int>((2 * y + 1) * 270LL / (2 * height)), p);
+      };
+      EXPECT_TRUE(
+          samePixels(stretched(picture, width, height, RIP_STRETCH_NEAREST), computed(type, width, height, nearest)))
+          << "type " << type << ", " << width << " x " << height;
+    }
+  }
+}
+
 TEST(Conversion, TakesBlackAndWhiteFromEveryTypeToEveryOther) {
   const zeb::PaletteHandle palette(RIPCreatePalette(RIP_PALETTE_CUSTOM, 2));
   RIPSetPaletteEntry(palette.get(), 0, 255, 255, 255);
