@@ -54,14 +54,29 @@ Picture appliedInRegion(IMGMAPPARAMS* prepared, const Picture& in, const tagRECT
 TEST(RankOrder, MedianIsTheMiddleOfTheWindow) {
   // The second tile of these is narrower than the larger windows' reach, which the rule for the first window shows.
   const std::pair<Picture, int> cases[] = {
-      {noise(R_IMG_CMYK, 259, 9), 1}, {noise(R_IMG_LAB, 258, 60), 2},  {hills(R_IMG_GRAY, 259, 262), 3},
-      {noise(R_IMG_CMYK, 70, 12), 4}, {hills(R_IMG_RGB, 261, 25), 10}, {hills(R_IMG_GRAY, 270, 30), 99},
-      {noise(R_IMG_CMYK, 300, 7), 2}, {noise(R_IMG_GRAY, 261, 5), 2},  {noise(R_IMG_RGB, 9, 9), -3}};
+      {noise(R_IMG_CMYK, 259, 9), 1},  {noise(R_IMG_LAB, 258, 60), 2},  {hills(R_IMG_GRAY, 259, 262), 3},
+      {noise(R_IMG_CMYK, 70, 12), 4},  {hills(R_IMG_RGB, 261, 25), 10}, {hills(R_IMG_GRAY, 270, 30), 99},
+      {noise(R_IMG_CMYK, 300, 7), 2},  {noise(R_IMG_GRAY, 261, 5), 2},  {noise(R_IMG_RGB, 9, 9), -3},
+      {noise(R_IMG_RGB, 520, 270), 1}, {noise(R_IMG_GRAY, 260, 300), 2}};
   for (auto [in, radius] : cases) {
     MedianParams params{radius};
     EXPECT_TRUE(
         samePixels(applied(IMG_EFFECT_MEDIAN, &params, in), slowMedian(in, std::clamp(radius, 1, 20), in.rect())))
         << "radius " << radius;
+  }
+}
+
+TEST(RankOrder, MedianReadsTilesOfOneColorAcrossTheirBorders) {
+  const ImageHandle source = imageOf(noise(R_IMG_RGB, 300, 270));
+  RIPTILE* const* tiles = static_cast<RIPTILE* const*>(RIPGetRIMAGETileArrayAsVoidPtr(source.get()));
+  CLR_COLORSPEC color;
+  CLR_COLORSPEC::MakeRGB(color, 200, 90, 40);
+  ASSERT_TRUE(RIPSetTileColor(&tiles[0][1], color) && RIPSetTileColor(&tiles[1][0], color));
+  const Picture in = pictureOf(source.get());
+  for (const int radius : {1, 2}) {
+    const ImageHandle destination = imageOf(in);
+    EXPECT_EQ(runEffect(IMGKrnMedianPrep(in.type, radius), source.get(), destination.get()), IMG_OK);
+    EXPECT_TRUE(samePixels(pictureOf(destination.get()), slowMedian(in, radius, in.rect()))) << "radius " << radius;
   }
 }
 
