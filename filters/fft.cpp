@@ -60,8 +60,8 @@ ZEB_HOT_LOOP void loadRows(FourierTransform& transform, const ComplexLines& line
   }
 }
 
-ZEB_HOT_LOOP void storeRows(const FourierTransform& transform, const ComplexLines& lines, int length) {
-  for (int i = 0; i < length; i += kRowPoints) {
+ZEB_HOT_LOOP void storeRows(const FourierTransform& transform, const ComplexLines& lines, int width) {
+  for (int i = 0; i < width; i += kRowPoints) {
     Points points[kRowPoints];
     for (int k = 0; k < kRowPoints; ++k) points[k] = transform.result(i + k);
     for (int v = 0; v < Points::kVectors; ++v) {
@@ -103,12 +103,12 @@ void FourierTransform::load(const ComplexLines& lines) {
 
 void FourierTransform::IMGFFT1D() { joinHalves(batch_, twiddles_.data()); }
 
-void FourierTransform::store(const ComplexLines& lines) const {
+void FourierTransform::store(const ComplexLines& lines, int points) const {
   if (lines.pointStep == 1 && lines.count == kBatch && batch_.size() % kRowPoints == 0) {
-    storeRows(*this, lines, std::ssize(batch_));
+    storeRows(*this, lines, points);
     return;
   }
-  for (int i = 0; i < std::ssize(batch_); ++i) {
+  for (int i = 0; i < points; ++i) {
     const Points lanes = result(i);
     for (int line = 0; line < lines.count; ++line) lines.at(line, i) = lanes.at(line);
   }

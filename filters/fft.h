@@ -131,8 +131,8 @@ class FourierTransform {
     return points;
   }
 
-  /// Takes out every point of the lines that were put in.
-  void store(const ComplexLines& lines) const;
+  /// Takes out the first `points` points, or a few more, of each line that was put in.
+  void store(const ComplexLines& lines, int points) const;
 
  private:
   float scale_;

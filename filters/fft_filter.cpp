@@ -330,11 +330,13 @@ int transformSource(const EFFECT_DATA& run, const Field& field, IMGPROGRESS* pro
       [&](FourierTransform& transform, int first, int count) {
         loadBrightness<Planes>(transform, run.srcImage, run.srcRect, field, first, count);
       },
-      [&](const FourierTransform& transform, int first, int count) { transform.store(field.rows(first, count)); });
+      [&](const FourierTransform& transform, int first, int count) {
+        transform.store(field.rows(first, count), field.paddedWidth);
+      });
 }
 
 // The rest of the way through the frequencies, as the other four of the `scope`'s jobs. Leaves the magnitudes in the
-// real parts of the field's area, and the smallest and largest of each batch of columns in `spans`. On the way out
+// real parts of the field's area, and the smallest and largest of each batch of columns in `spans`. On the way back
 // the padding's columns are not needed.
 int passRing(const Field& field, const FFTPARAMS& params, IMGPROGRESS* progress, ProgressScope& scope,
              std::vector<Span>& spans) {
@@ -356,7 +358,9 @@ int passRing(const Field& field, const FFTPARAMS& params, IMGPROGRESS* progress,
   result = transformLines(
       field.paddedHeight, field.paddedWidth, kInverse, progress,
       [&](FourierTransform& transform, int first, int count) { transform.load(field.rows(first, count)); },
-      [&](const FourierTransform& transform, int first, int count) { transform.store(field.rows(first, count)); });
+      [&](const FourierTransform& transform, int first, int count) {
+        transform.store(field.rows(first, count), field.width);
+      });
   if (result != IMG_OK) return result;
   scope.advance();
   spans.resize((field.width + FourierTransform::kBatch - 1) / FourierTransform::kBatch);
