@@ -183,10 +183,11 @@ ZEB_HOT_LOOP void loadColumns(FourierTransform& transform, const Field& field, i
   for (int y = rows; y < field.paddedHeight; ++y) transform.input(y) = {};
 }
 
-// The exponents of the gaussian ring at the frequencies (u, v) of a row. The distance from the zero frequency is exact
-// in double precision, and rounded to single precision once.
-ZEB_HOT_LOOP void exponentsOf(float* row, std::ptrdiff_t width, double v, float radius, float ringWidth) {
-  for (std::ptrdiff_t u = 0; u < width; ++u) {
+// The exponents of the gaussian ring at the frequencies (u, v) of a row, for u from `from` to `to` - 1. The distance
+// from the zero frequency is exact in double precision, and rounded to single precision once.
+ZEB_HOT_LOOP void exponentsOf(float* row, std::ptrdiff_t from, std::ptrdiff_t to, double v, float radius,
+                              float ringWidth) {
+  for (std::ptrdiff_t u = from; u < to; ++u) {
     const float offset = std::sqrt(static_cast<float>(static_cast<double>(u) * u + v * v)) - radius;
     row[u] = -(offset * offset) * 2 / (ringWidth * ringWidth);
   }
@@ -205,16 +206,12 @@ class RingWeights {
     ringWidth_ = reach * 1.4f / ((2 - radius) * 4) * sharpness + (1 - sharpness) * reach * 1.4f;
   }
 
-  // Works out the weights of row `v` of the near quarter: first the exponents, in a flat loop, then the few
-  // functions that the processor has no vector form of.
-  void fill(int v) {
-    float* row = weights_.data() + width_ * v;
-    if (ringWidth_ == 0) {
-      std::fill_n(row, width_, 0.0f);
-      return;
-    }
-    exponentsOf(row, width_, v, radius_, ringWidth_);
-    for (std::ptrdiff_t u = 0; u < width_; ++u) row[u] = row[u] >= -15 ? std::exp(row[u]) : 0;
+  // Works out the weights on all processors. Answers `IMG_OK` or `IMG_CANCELLED`.
+  int fill(IMGPROGRESS* progress) {
+    if (const int result = alongRows(0, rows_ - 1, progress, [&](int v) { fillFromDiagonal(v); }); result != IMG_OK)
+      return result;
+    const int squares = (diagonal() + kSquare - 1) / kSquare;
+    return alongRows(0, squares - 1, nullptr, [&](int square) { mirror(square); });
   }
 
   int rows() const { return rows_; }
@@ -246,6 +243,37 @@ class RingWeights {
   };
 
  private:
+  // The weight at (u, v) is the weight at (v, u), so where the quarter holds both only the one with u >= v is worked
+  // out, and then copied across the diagonal a square at a time, which keeps the column that is read in the cache.
+  static constexpr int kSquare = 64;
+
+  // The rows and columns in which the quarter holds both (u, v) and (v, u).
+  int diagonal() const { return std::min<int>(rows_, width_); }
+
+  // Works out the weights of row `v` of the near quarter from the diagonal on: first the exponents, in a flat loop,
+  // then the few functions that the processor has no vector form of.
+  void fillFromDiagonal(int v) {
+    float* row = weights_.data() + width_ * v;
+    const std::ptrdiff_t from = v < width_ ? v : 0;
+    if (ringWidth_ == 0) {
+      std::fill(row + from, row + width_, 0.0f);
+      return;
+    }
+    exponentsOf(row, from, width_, v, radius_, ringWidth_);
+    for (std::ptrdiff_t u = from; u < width_; ++u) row[u] = row[u] >= -15 ? std::exp(row[u]) : 0;
+  }
+
+  // Fills in the weights below the diagonal in the rows of square `square` of the diagonal.
+  void mirror(int square) {
+    const int first = square * kSquare, last = std::min<int>(first + kSquare, diagonal()) - 1;
+    for (int across = 0; across <= square; ++across) {
+      for (int u = across * kSquare; u < std::min(across * kSquare + kSquare, last); ++u) {
+        const float* column = weights_.data() + width_ * u;
+        for (int v = std::max(first, u + 1); v <= last; ++v) weights_.data()[width_ * v + u] = column[v];
+      }
+    }
+  }
+
   std::ptrdiff_t width_;
   int rows_;
   LargeBuffer<float> weights_;
@@ -342,8 +370,7 @@ int passRing(const Field& field, const FFTPARAMS& params, IMGPROGRESS* progress,
              std::vector<Span>& spans) {
   using enum FourierTransform::Direction;
   RingWeights ring(params, field);
-  if (const int result = alongRows(0, ring.rows() - 1, progress, [&](int v) { ring.fill(v); }); result != IMG_OK)
-    return result;
+  if (const int result = ring.fill(progress); result != IMG_OK) return result;
   scope.advance();
   int result = transformLines(
       field.paddedWidth, field.paddedHeight, kForward, progress,
