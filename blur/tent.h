@@ -30,12 +30,16 @@ void sumTwice(uint32_t* __restrict out, const Sample* in, size_t count) {
   Lanes once{}, twice{};
   size_t i = 0;
   if constexpr (Planes >= 3) {
-    for (; i + 4 <= count; i += Planes) {
+    // The pixels whose four lanes lie inside, counted, so that the short loop may be unrolled.
+    const size_t pixels = count < 4 ? 0 : (count - 4) / Planes + 1;
+#pragma GCC unroll 4
+    for (size_t pixel = 0; pixel < pixels; ++pixel) {
       Samples samples;
-      std::memcpy(&samples, in + i, sizeof samples);
+      std::memcpy(&samples, in + pixel * Planes, sizeof samples);
       twice += once += __builtin_convertvector(samples, Lanes);
-      std::memcpy(out + i, &twice, sizeof twice);
+      std::memcpy(out + pixel * Planes, &twice, sizeof twice);
     }
+    i = pixels * Planes;
   }
   for (; i < count; i += Planes) {
     for (int plane = 0; plane < Planes; ++plane) out[i + plane] = twice[plane] += once[plane] += in[i + plane];
