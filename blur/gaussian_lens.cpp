@@ -1,4 +1,4 @@
-// The gaussian blur lens: the raster layer copies the source in and blurs it, both at once where it can.
+// The gaussian blur lens: the raster layer does all the work.
 
 #include <zebimg/effects/blur.h>
 
@@ -11,8 +11,10 @@ constexpr int kRadiusWord = 2;
 
 int IMGKrnGaussianBlurLensImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS*) {
   if (RIPIsRRectEmpty(run->srcRegion)) return IMG_ERR_UNSUPPORTED;
-  require(RIPGaussianBlurFrom(run->dstImage, run->srcImage, run->srcRegion.left, run->srcRegion.bottom,
-                              effect->effectWords[kRadiusWord]));
+  _RIMAGE* image = run->dstImage;
+  require(RIPFastBlit(nullptr, image, 0, 0, RIPGetWidth(image), RIPGetHeight(image), run->srcImage, run->srcRegion.left,
+                      run->srcRegion.bottom));
+  require(RIPGaussianBlur(image, effect->effectWords[kRadiusWord]));
   return IMG_OK;
 }
 

@@ -6,14 +6,12 @@
 // position lie together. Between the boxes samples have 16 bits, and the sums are whole numbers, so they do not drift;
 // they are kept in 32-bit words, which the next box reads without widening them.
 
-#include <zebplatform/operations.h>
 #include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
 #include <zebplatform/tiles.h>
 
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "platform/raster/image.h"
@@ -126,11 +124,10 @@ struct Buffers {
   std::vector<int32_t> rings;
 };
 
-// The columns are blurred where they lie, and the rows through a turned copy of their bundle, which is taken from
-// `source`: pixel (x, y) of the image starts as the source's (x + from.x, y + from.y). Every tile is written, so all
-// are opened first; then neighbouring bundles may write parts of one tile at once.
+// The columns are blurred where they lie, and the rows through a turned copy of their bundle. Every tile is written,
+// so all are opened first; then neighbouring bundles may write parts of one tile at once.
 template <class Sample, int Planes>
-void blurImage(_RIMAGE& image, const _RIMAGE& source, const tagPOINT& from, const Box& box) {
+void blurImage(_RIMAGE& image, const Box& box) {
   constexpr int kLines = kBundleSamples / Planes;
   constexpr int kPixelBytes = Planes * sizeof(Sample);
   const int width = image.rect.width(), height = image.rect.height();
@@ -140,8 +137,8 @@ void blurImage(_RIMAGE& image, const _RIMAGE& source, const tagPOINT& from, cons
     const size_t kept = std::min(2 * size_t(box.half) + 3, size_t(length));
     return [=] { return Buffers<Sample>(turned ? length * lanes : 0, (2 * kept + 1) * lanes); };
   };
-  const auto pixelAt = [&](const _RIMAGE& in, int x, int y) {
-    const RIPTILE& tile = in.tileAt(x, y);
+  const auto pixelAt = [&](int x, int y) {
+    const RIPTILE& tile = image.tileAt(x, y);
     return reinterpret_cast<Sample*>(tile.data + int64_t{y - tile.bottom} * tile.bytesPerLine +
                                      (x - tile.left) * kPixelBytes);
   };
@@ -154,53 +151,27 @@ void blurImage(_RIMAGE& image, const _RIMAGE& source, const tagPOINT& from, cons
     // for the memory to see them coming and short enough for the turned runs to stay in the cache.
     constexpr int kRun = RIP_TILE_SIDE;
     Sample* const turned = buffers.turned.data();
-    // A run ends where a tile of `in` does, whose pixel (x + shift.x, y + shift.y) is the bundle's (x, y).
-    const auto turn = [&](const _RIMAGE& in, const tagPOINT& shift, auto move) {
-      for (int left = 0, right; left < width; left = right) {
-        right = std::min(left + kRun - (left + shift.x) % kRun, width);
+    const auto turn = [&](auto move) {
+      for (int left = 0; left < width; left += kRun) {
+        const int right = std::min(left + kRun, width);
         for (int y = 0; y < rows; ++y) {
-          Sample* const row = pixelAt(in, left + shift.x, bottom + y + shift.y);
+          Sample* const row = pixelAt(left, bottom + y);
           for (int x = left; x < right; ++x) move(row + (x - left) * Planes, turned + (size_t(x) * rows + y) * Planes);
         }
       }
     };
-    turn(source, from, [](const Sample* pixel, Sample* inBundle) { std::memcpy(inBundle, pixel, kPixelBytes); });
+    turn([](const Sample* pixel, Sample* inBundle) { std::memcpy(inBundle, pixel, kPixelBytes); });
     const auto positionOf = [turned, lanes = size_t(rows) * Planes](int x) { return turned + x * lanes; };
     blurBundle<Sample>(positionOf, width, size_t(rows) * Planes, box, buffers.rings.data());
-    turn(image, {}, [](Sample* pixel, const Sample* inBundle) { std::memcpy(pixel, inBundle, kPixelBytes); });
+    turn([](Sample* pixel, const Sample* inBundle) { std::memcpy(pixel, inBundle, kPixelBytes); });
   };
   const auto blurColumns = [&](int left, int columns, Buffers<Sample>& buffers) {
-    const auto rowOf = [&](int y) { return pixelAt(image, left, y); };
+    const auto rowOf = [&](int y) { return pixelAt(left, y); };
     blurBundle<Sample>(rowOf, height, size_t(columns) * Planes, box, buffers.rings.data());
   };
   forEachBundle(height, kLines, buffersFor(width, height, kLines, true), blurRows);
   forEachBundle(width, kColumnsInBundle, buffersFor(height, width, kColumnsInBundle, false), blurColumns);
 }
-
-// Read locks on the tiles under a rectangle, which give each of them memory to read, for as long as this lives.
-class ReadLocks {
- public:
-  ReadLocks(const _RIMAGE& image, const tagRECT& rect) {
-    forEachTile(image, rect, [&](RIPTILE& tile, const tagRECT&) { tiles_.push_back(&tile); });
-    for (; locked_ < tiles_.size(); ++locked_) {
-      if (!RIPLockTileForRead(tiles_[locked_])) {
-        unlock();
-        throw std::bad_alloc();
-      }
-    }
-  }
-  ReadLocks(const ReadLocks&) = delete;
-  ReadLocks& operator=(const ReadLocks&) = delete;
-  ~ReadLocks() { unlock(); }
-
- private:
-  void unlock() {
-    for (; locked_ > 0; --locked_) RIPUnlockTile(tiles_[locked_ - 1]);
-  }
-
-  std::vector<RIPTILE*> tiles_;
-  size_t locked_ = 0;
-};
 
 }  // namespace
 }  // namespace zeb
@@ -212,28 +183,7 @@ int RIPGaussianBlur(_RIMAGE* image, double radius) {
   if (!(radius > 0)) return 1;
   const Box box(std::min(radius, kGreatestRadius));
   return guard(0, [&] {
-    withPixelType(image->type,
-                  [&]<class Sample, int Planes>() { blurImage<Sample, Planes>(*image, *image, tagPOINT{}, box); });
-    return 1;
-  });
-}
-
-int RIPGaussianBlurFrom(_RIMAGE* image, const _RIMAGE* source, int srcX, int srcY, double radius) {
-  // Another image that holds the whole block, with the same samples, can be read as the rows are turned; anything
-  // else is copied first.
-  const bool readsAsItTurns = image && source && source != image && source->type == image->type &&
-                              image->type != R_IMG_BW && radius > 0 &&
-                              source->rect.contains(RIPOffsetRRect(image->rect, srcX, srcY));
-  if (!readsAsItTurns) {
-    return image && RIPFastBlit(nullptr, image, 0, 0, image->rect.width(), image->rect.height(), source, srcX, srcY) &&
-           RIPGaussianBlur(image, radius);
-  }
-  const Box box(std::min(radius, kGreatestRadius));
-  return guard(0, [&] {
-    const ReadLocks locks(*source, RIPOffsetRRect(image->rect, srcX, srcY));
-    withPixelType(image->type, [&]<class Sample, int Planes>() {
-      blurImage<Sample, Planes>(*image, *source, tagPOINT{srcX, srcY}, box);
-    });
+    withPixelType(image->type, [&]<class Sample, int Planes>() { blurImage<Sample, Planes>(*image, box); });
     return 1;
   });
 }

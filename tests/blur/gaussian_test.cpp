@@ -1,7 +1,6 @@
 #include <array>
 #include <climits>
 #include <cmath>
-#include <tuple>
 
 #include "tests/blur/layer.h"
 
@@ -178,22 +177,6 @@ TEST(RasterGaussian, TakesAnyRadius) {
   for (const double radius : {0.0, -5.0, std::nan("")}) EXPECT_TRUE(samePixels(after(grain, radius), grain));
   EXPECT_FALSE(RIPGaussianBlur(imageOf(noise(R_IMG_BW, 9, 9)).get(), 2));
   EXPECT_FALSE(RIPGaussianBlur(nullptr, 2));
-}
-
-TEST(RasterGaussian, BlursFromAnotherBlockAsIfItWereCopiedInFirst) {
-  const Picture source = noise(R_IMG_RGB, 300, 280, 2), before = noise(R_IMG_RGB, 270, 260, 3);
-  // The block runs inside the source, off its right and top, and lies in the image itself.
-  for (const auto& [x, y, itself] : {std::tuple{20, 5, false}, {100, 20, false}, {7, 3, true}}) {
-    const Picture& from = itself ? before : source;
-    const Picture copied = computedLike(before, [&](int px, int py, int plane) {
-      const bool inside = px + x < from.width && py + y < from.height;
-      return inside ? from.at(px + x, py + y, plane) : before.at(px, py, plane);
-    });
-    const ImageHandle image = imageOf(before), other = imageOf(source), expected = imageOf(copied);
-    ASSERT_TRUE(RIPGaussianBlurFrom(image.get(), itself ? image.get() : other.get(), x, y, 4.5));
-    ASSERT_TRUE(RIPGaussianBlur(expected.get(), 4.5));
-    EXPECT_TRUE(samePixels(pictureOf(image.get()), pictureOf(expected.get()))) << x << ", " << y;
-  }
 }
 
 TEST(GaussianLens, BlursTheWholeDestinationFromTheRegionsCorner) {

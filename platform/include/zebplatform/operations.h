@@ -60,10 +60,6 @@ ZEB_API int RIPMirrorImage(const _RS* state, _RIMAGE* image, const tagRECT* rect
 /// 16000, and has no bearing on the cost; unless it is positive, nothing changes. Fails for a one-bit image, and takes
 /// a paletted one's indices for grey levels.
 ZEB_API int RIPGaussianBlur(_RIMAGE* image, double radius);
-/// `RIPFastBlit(nullptr, image, 0, 0, width, height, src, srcX, srcY)` with the image's whole size, and then
-/// `RIPGaussianBlur(image, radius)`: answers 0 if either does. Where the block lies wholly inside another image of the
-/// same type, it is read as the blur goes, which saves a pass over both pictures.
-ZEB_API int RIPGaussianBlurFrom(_RIMAGE* image, const _RIMAGE* src, int srcX, int srcY, double radius);
 
 inline constexpr int RIP_HISTOGRAM_SIZE = 5 * 256;
 
