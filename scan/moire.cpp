@@ -71,5 +71,8 @@ IMGMAPPARAMS* IMGScanMoirePrep(unsigned imageType, int mode, int amount) {
     effect.effectWords[IMG_MARGIN_WORD] = marginOf(mode);
     effect.rowProc = IMGScanMoireRows;
     effect.srcRectProc = IMGSourceRectWithMargin;
+    // Each row is made from the source alone, so a picture of a few tiles, such as remove moire's smaller stages,
+    // may be shared out in runs of rows.
+    effect.traits.cutsWithinTiles = true;
   });
 }
