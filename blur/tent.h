@@ -26,6 +26,7 @@ template <int Planes, class Sample>
 void sumTwice(uint32_t* __restrict out, const Sample* in, size_t count) {
   using Lanes = uint32_t __attribute__((vector_size(16)));
   using Bytes = uint8_t __attribute__((vector_size(4)));
+  static_assert(sizeof(Sample) == 1 || sizeof(Sample) == sizeof(uint32_t), "bytes or sums");
   using Samples = std::conditional_t<sizeof(Sample) == 1, Bytes, Lanes>;
   Lanes once{}, twice{};
   size_t i = 0;
