@@ -4,8 +4,15 @@
 // much again; many processors at it at once also queue for the system's locks. A run that makes images on its way, as
 // remove moire does, spent a fifth of its time there on eight processors. So the memory of whole tiles that go is kept,
 // up to a bound, for the next fresh tiles of the same size. It is painted like any other, so no byte depends on it.
+// While it is kept, the address sanitizer sees it as freed.
 
 #include <pthread.h>
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(memory, size) static_cast<void>(0)
+#define ASAN_UNPOISON_MEMORY_REGION(memory, size) static_cast<void>(0)
+#endif
 #include <zebplatform/support/block.h>
 #include <zebplatform/support/guard.h>
 #include <zebplatform/support/pages.h>
@@ -56,6 +63,7 @@ class SpareMemory {
     std::unique_ptr<uint8_t[]> memory = std::move(kept->memory.back());
     kept->memory.pop_back();
     bytes_ -= size;
+    ASAN_UNPOISON_MEMORY_REGION(memory.get(), size);
     return memory;
   }
 
@@ -71,6 +79,7 @@ class SpareMemory {
         more.memory.reserve(kMostBytes / size);
         kept = kept_.insert(kept_.end(), std::move(more));
       }
+      ASAN_POISON_MEMORY_REGION(memory.get(), size);
       kept->memory.push_back(std::move(memory));
       bytes_ += size;
       return 0;
