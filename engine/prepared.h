@@ -49,6 +49,10 @@ using AcceleratedRoute = bool (*)(const EFFECT_DATA& run, const IMGMAPPARAMS& ef
 /// `traits`; for a record that a host put together, the engine works it out from the kind and the slots.
 struct EffectTraits {
   int refusal = IMG_OK;  ///< If set, every run answers this and does nothing.
+  /// What a run answers, and does nothing, where the effect can only tell from the run's images; `IMG_OK` to go on.
+  /// Asked once the engine has found nothing to refuse, before any band starts, so that a split effect refuses with its
+  /// own code: a band can carry no more than that it failed.
+  int (*refusalFor)(const EFFECT_DATA& run, const IMGMAPPARAMS& effect) = nullptr;
   Reach reach = Reach::kSurroundings;
   /// Its bytes depend on the split into bands, so that equal pixels need not come out equal.
   bool dependsOnSplit = false;

@@ -50,6 +50,10 @@ bool hasItsWorker(const EFFECT_DATA& run, const IMGMAPPARAMS& effect, const RunP
 
 RunPlan answering(int code) { return {.answer = code}; }
 
+int refusalOfEffect(const EffectTraits& traits, const EFFECT_DATA& run, const IMGMAPPARAMS& effect) {
+  return traits.refusalFor ? traits.refusalFor(run, effect) : IMG_OK;
+}
+
 // Parts of a picture cost very unequally in some effects, such as a radial blur, whose outer pixels take more samples
 // than those near its centre, or a filter on a page of text. One band for each processor would leave most of them idle
 // while the costliest band ends, so a run whose bytes do not depend on the split is cut into several pieces for each
@@ -91,6 +95,7 @@ RunPlan planRun(EFFECT_DATA& run, IMGMAPPARAMS& effect) {
   if (plan.imageProc && traits.reach == Reach::kWholeImages) {
     run.dstRect = RIPIntersectRRect(run.dstRect, RIPGetImageRect(run.dstImage));
     if (!fitSourceRectangles(run)) return answering(IMG_ERR_UNSUPPORTED);
+    if (const int code = refusalOfEffect(traits, run, effect); code != IMG_OK) return answering(code);
     plan.runner = runWholeImage;
     planBands(plan, run, traits);
     return plan;
@@ -120,6 +125,8 @@ RunPlan planRun(EFFECT_DATA& run, IMGMAPPARAMS& effect) {
   plan.alphaFromSource = traits.alphaFromSource && effect.rowAlphaProc && RIPGetAlpha(run.srcImage);
   if (!plan.imageProc && !hasItsWorker(run, effect, plan)) return answering(IMG_ERR_UNSUPPORTED);
   plan.copiesSource = !traits.copiesSourceItself && needsCopyOfSource(run, traits.reach);
+
+  if (const int code = refusalOfEffect(traits, run, effect); code != IMG_OK) return answering(code);
 
   if (plan.imageProc) {
     plan.runner = runWholeImage;

@@ -138,13 +138,33 @@ int replaceInPalette(const EFFECT_DATA& run, const Replacement& replacement, con
   return forEachStep(0, 0, progress, [&](int) { replaceEntries(*out, *in, replacement); });
 }
 
+// The record's colours in the source's terms. A run that has not got them is refused before any band starts.
+struct Colors {
+  Colors(const EFFECT_DATA& run, const IMGMAPPARAMS& effect)
+      : byHue(effect.effectWords[kToleranceSquared] != 0),
+        isDirect(effect.effectWords[kDirect] != 0),
+        from(effect.color2),
+        to(effect.color1) {
+    const unsigned type = RIPGetImageType(run.srcImage);
+    if (!hasByteSamples(type)) {
+      refusal = IMG_ERR_IMAGE_TYPE;
+    } else if (!resolve(from, run.srcImage, byHue) || !resolve(to, run.srcImage, !isDirect)) {
+      refusal = IMG_ERR_UNSUPPORTED;
+    }
+  }
+
+  bool byHue, isDirect;
+  CLR_COLORSPEC from, to;
+  int refusal = IMG_OK;
+};
+
 int IMGReplaceColorsImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
+  const Colors colors(*run, *effect);
+  if (colors.refusal != IMG_OK) return colors.refusal;
   const unsigned type = RIPGetImageType(run->srcImage);
-  if (!hasByteSamples(type)) return IMG_ERR_IMAGE_TYPE;
   const int32_t* words = effect->effectWords;
-  const bool byHue = words[kToleranceSquared] != 0, isDirect = words[kDirect] != 0;
-  CLR_COLORSPEC from = effect->color2, to = effect->color1;
-  if (!resolve(from, run->srcImage, byHue) || !resolve(to, run->srcImage, !isDirect)) return IMG_ERR_UNSUPPORTED;
+  const bool byHue = colors.byHue, isDirect = colors.isDirect;
+  const CLR_COLORSPEC &from = colors.from, &to = colors.to;
 
   Replacement replacement{.reference = IMGReplaceColorsReference(from, workingType(type, byHue),
                                                                  words[kToleranceSquared], words[kSkipNeutral]),
@@ -198,6 +218,11 @@ IMGMAPPARAMS* IMGReplaceColorsPrep(unsigned imageType, CLR_COLORSPEC from, CLR_C
     effect.color2 = from;
     effect.imageProc = IMGReplaceColorsImage;
     effect.traits.reach = Reach::kOwnPixel;
+    // Each pixel comes from its own alone; a paletted image's palette is one for all bands.
+    if (imageType != R_IMG_PALETTED) effect.traits.split = Split::kBands;
+    effect.traits.refusalFor = [](const EFFECT_DATA& run, const IMGMAPPARAMS& record) {
+      return Colors(run, record).refusal;
+    };
   });
 }
 

@@ -139,6 +139,24 @@ TEST(ReplaceColors, RefusesWhatItCannotDo) {
   EXPECT_EQ(runEffect(retyped, wide.get(), wide.get()), IMG_ERR_IMAGE_TYPE);
 }
 
+// What only the run's images show is refused before the picture is shared out, so the code is the same on any number
+// of processors and the picture is left as it was.
+TEST(ReplaceColors, RefusesWithItsOwnCodeOnAnyProcessorCount) {
+  for (const int count : {1, 3}) {
+    const CpuCount cpus(count);
+    const Picture rgb = noise(R_IMG_RGB, 600, 300), wide = noise(R_IMG_RGB48, 600, 300);
+    const ImageHandle rgbImage = imageOf(rgb), wideImage = imageOf(wide);
+    EXPECT_EQ(
+        runEffect(IMGReplaceColorsPrep(R_IMG_RGB, {CLR_INDEX}, kSky, 0, 0, 0, {}), rgbImage.get(), rgbImage.get()),
+        IMG_ERR_UNSUPPORTED);
+    IMGMAPPARAMS* retyped = IMGReplaceColorsPrep(R_IMG_RGB, kCrimson, kSky, 0, 0, 0, {});
+    retyped->imageType = R_IMG_RGB48;
+    EXPECT_EQ(runEffect(retyped, wideImage.get(), wideImage.get()), IMG_ERR_IMAGE_TYPE);
+    EXPECT_TRUE(samePixels(pictureOf(rgbImage.get()), rgb));
+    EXPECT_TRUE(samePixels(pictureOf(wideImage.get()), wide));
+  }
+}
+
 TEST(ReplaceColorsMask, ShowsTheWeightsTimesTheAlpha) {
   const ReplaceColorsParams p{.from = kCrimson, .skipNeutral = 1, .tolerance = 70};
   const Picture alpha = noise(R_IMG_MASK, 200, 9, 2);
