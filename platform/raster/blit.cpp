@@ -36,7 +36,7 @@ void transferPiece(RIPTILE& dst, const tagRECT& part, const RIPTILE& src, const 
     }
     return;
   }
-  part == dst.rect() ? openForOverwriting(dst) : openForWriting(dst);
+  openForWriting(dst, part);
   const Block out = blockOf(dst).part(part), in = blockOf(src).part(from);
   for (int i = 0; i < part.height(); ++i) {
     transferBytes(out.row(part.bottom + i).data(), in.row(from.bottom + i).data(), out.rowBytes(), invert);

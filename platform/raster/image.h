@@ -84,8 +84,9 @@ void forEachTile(const _RIMAGE& image, const tagRECT& rect, Work&& work) {
 /// Makes `tile.data` valid for writing. Memory stays with its tile, so the layer's own code needs no lock.
 void openForWriting(RIPTILE& tile);
 
-/// The same for a writer that sets every pixel of the tile before anything can fail: the tile's colour is not painted.
-void openForOverwriting(RIPTILE& tile);
+/// The same for a writer that sets `part` of the tile before anything can fail: where that is the whole tile, its
+/// colour is not painted first.
+void openForWriting(RIPTILE& tile, const tagRECT& part);
 
 /// Takes a tile's memory, which may be kept for a fresh tile.
 void releaseMemory(RIPTILE& tile);

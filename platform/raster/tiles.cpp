@@ -6,7 +6,6 @@
 // up to a bound, for the next fresh tiles of the same size. It is painted like any other, so no byte depends on it.
 // While it is kept, the address sanitizer sees it as freed.
 
-#include <pthread.h>
 #if __has_include(<sanitizer/asan_interface.h>)
 #include <sanitizer/asan_interface.h>
 #else
@@ -16,6 +15,7 @@
 #include <zebplatform/support/block.h>
 #include <zebplatform/support/guard.h>
 #include <zebplatform/support/pages.h>
+#include <zebplatform/support/process_wide.h>
 
 #include <algorithm>
 #include <cstring>
@@ -45,16 +45,9 @@ void prefault([[maybe_unused]] uint8_t* memory, [[maybe_unused]] size_t size) {
 
 size_t memorySize(const RIPTILE& tile) { return size_t(tile.bytesPerLine) * tile.rect().height(); }
 
+// The process's own, through `processWide`.
 class SpareMemory {
  public:
-  // Never destroyed, as hosts may destroy images from their own destructors.
-  static SpareMemory& instance() {
-    static SpareMemory& spares = *new SpareMemory;
-    // A forked child could find the lock held by a thread that it does not have.
-    [[maybe_unused]] static const int forkHandler = pthread_atfork(nullptr, nullptr, [] { new (&spares) SpareMemory; });
-    return spares;
-  }
-
   // Null when none of that size is kept.
   std::unique_ptr<uint8_t[]> take(size_t size) {
     const std::lock_guard lock(mutex_);
@@ -111,7 +104,7 @@ void provideMemory(RIPTILE& tile, bool isOverwritten) {
   if (state.isInMemory) return;
   if (!state.memory) {
     const size_t size = memorySize(tile);
-    state.memory = isWhole(tile) ? SpareMemory::instance().take(size) : nullptr;
+    state.memory = isWhole(tile) ? processWide<SpareMemory>().take(size) : nullptr;
     if (!state.memory) {
       state.memory = std::make_unique_for_overwrite<uint8_t[]>(size);
       prefault(state.memory.get(), size);
@@ -133,21 +126,20 @@ int lockTile(RIPTILE* tile, void (&open)(RIPTILE&)) {
   });
 }
 
+void makeWritable(RIPTILE& tile, bool isOverwritten) {
+  provideMemory(tile, isOverwritten);
+  if (tile.state->isOneColor) tile.state->isOneColor = false;
+}
+
 }  // namespace
 
-void openForWriting(RIPTILE& tile) {
-  provideMemory(tile, false);
-  if (tile.state->isOneColor) tile.state->isOneColor = false;
-}
+void openForWriting(RIPTILE& tile) { makeWritable(tile, false); }
 
-void openForOverwriting(RIPTILE& tile) {
-  provideMemory(tile, true);
-  if (tile.state->isOneColor) tile.state->isOneColor = false;
-}
+void openForWriting(RIPTILE& tile, const tagRECT& part) { makeWritable(tile, part == tile.rect()); }
 
 void releaseMemory(RIPTILE& tile) {
   std::unique_ptr<uint8_t[]> memory = std::move(tile.state->memory);
-  if (memory && isWhole(tile)) SpareMemory::instance().give(std::move(memory), memorySize(tile));
+  if (memory && isWhole(tile)) processWide<SpareMemory>().give(std::move(memory), memorySize(tile));
 }
 
 void fillTile(RIPTILE& tile, const Pixel& color) {

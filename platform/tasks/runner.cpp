@@ -5,8 +5,8 @@
 // start a run of its own. Only the caller talks to the host: tasks leave their progress in the run, and the caller
 // passes it on when its own task reports, or when it is woken while waiting for the rest.
 
-#include <pthread.h>
 #include <zebplatform/support/guard.h>
+#include <zebplatform/support/process_wide.h>
 #include <zebplatform/tasks.h>
 
 #include <algorithm>
@@ -131,16 +131,10 @@ class Run {
   uint32_t reportedSteps_ = 0;
 };
 
+// The process's own, through `processWide`: its threads sleep until the process ends, and a forked child, which has
+// none of them and would wait for ever on those that were asleep, starts afresh.
 class Pool {
  public:
-  // Never destroyed: its threads sleep until the process ends, and hosts may run effects from their own destructors.
-  static Pool& instance() {
-    static Pool& pool = *new Pool;
-    // A forked child has none of the threads, and would wait for ever on those that were asleep: it starts afresh.
-    [[maybe_unused]] static const int forkHandler = pthread_atfork(nullptr, nullptr, [] { new (&pool) Pool; });
-    return pool;
-  }
-
   // Returns when every task of the run has been taken and the caller's share is done. The caller takes tasks as long
   // as any are left, and pool threads join in up to the run's limit, so that a run that has more tasks than it may use
   // processors takes no more than its share of the pool.
@@ -205,7 +199,7 @@ int MTRunTasks(int taskCount, MTTASKFN task, void* taskData, MTPROGRESSPROC call
   if (taskCount < 1) return MT_DONE;
   return guard<int>(MT_OUT_OF_MEMORY, [&] {
     Run run(taskCount, task, taskData, callback, userData);
-    Pool::instance().share(run);
+    processWide<Pool>().share(run);
     return run.finish();
   });
 }
