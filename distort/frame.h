@@ -47,7 +47,7 @@ struct Lattice {
     Point pixel = std::exchange(start, start + up);
     // Whole numbers add up exactly, so that each pixel may be found from the first without waiting for the one before.
     if (isWhole(pixel.x) && isWhole(pixel.y) && isWhole(across.x) && isWhole(across.y)) {
-      for (size_t i = 0; i < row.size(); ++i) row[i] = pixel + across * static_cast<double>(i);
+      for (size_t i = 0; i < row.size(); ++i) row[i] = pixel + across * static_cast<double>(static_cast<int>(i));
       return;
     }
     for (Point& out : row) out = std::exchange(pixel, pixel + across);
@@ -140,8 +140,11 @@ struct RowOfPoints {
   std::array<double, RIP_TILE_SIDE> y;
 };
 
+/// Takes the lattice's next row of pixels and maps it.
 template <class Shape>
-ZEB_HOT_LOOP void mapRow(const Shape mapping, std::span<const Point> pixels, Position* __restrict positions) {
+ZEB_HOT_LOOP void mapRow(const Shape mapping, Lattice& lattice, std::span<Point> row, Position* __restrict positions) {
+  lattice.takeRow(row);
+  const std::span<const Point> pixels = row;
   constexpr bool kTakesSines = !requires { mapping.sourceOf(Point{}); };
   RowOfPoints sources;
   if constexpr (requires { mapping.quickSourcesOf(pixels, sources); }) {
@@ -185,8 +188,7 @@ int sampleByPoint(const DistortedBlock& block, const Shape& mapping) {
   std::array<Position, RIP_TILE_SIDE> positions;
 
   return forEachRow(block.color, block.progress, [&](int y, std::span<uint8_t> out) {
-    lattice.takeRow({pixels.data(), width});
-    mapRow(mapping, {pixels.data(), width}, positions.data());
+    mapRow(mapping, lattice, {pixels.data(), width}, positions.data());
     Shape::sampleRow(block.source, {positions.data(), width}, out.data(), block.alphaAt(rect.left, y));
   });
 }
