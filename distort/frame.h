@@ -14,8 +14,8 @@
 // those few are mapped again with the exact ones. A mapping whose sines make one long chain per pixel may map a whole
 // row in short steps instead, with
 //
-//     void quickSourcesOf(std::span<const Point> pixels, RowOfPoints& sources) const;  // as `sourceOf` over
-//     `QuickTrig`
+//     // As `sourceOf` over `QuickTrig`; answers the run of pixels that took sines, as indices from first to end.
+//     std::pair<size_t, size_t> quickSourcesOf(std::span<const Point> pixels, RowOfPoints& sources) const;
 #pragma once
 
 #include <zebimg/effects/distort.h>
@@ -67,8 +67,6 @@ struct Mapping {
   static Point adjusted(Point source) { return source; }
   /// In 64ths: several times what the quick sines can put a source point off by on the largest image.
   static Point safeClearance() { return {0x1p-10, 0x1p-10}; }
-  /// Whether a pixel's source is found without a sine, and so is the same over either set.
-  static bool needsNoSines(Point) { return false; }
 };
 
 template <class Corner>
@@ -147,8 +145,9 @@ ZEB_HOT_LOOP void mapRow(const Shape mapping, Lattice& lattice, std::span<Point>
   const std::span<const Point> pixels = row;
   constexpr bool kTakesSines = !requires { mapping.sourceOf(Point{}); };
   RowOfPoints sources;
+  std::pair<size_t, size_t> withSines{0, pixels.size()};
   if constexpr (requires { mapping.quickSourcesOf(pixels, sources); }) {
-    mapping.quickSourcesOf(pixels, sources);
+    withSines = mapping.quickSourcesOf(pixels, sources);
   } else {
     for (size_t i = 0; i < pixels.size(); ++i) {
       if constexpr (kTakesSines) {
@@ -162,17 +161,17 @@ ZEB_HOT_LOOP void mapRow(const Shape mapping, Lattice& lattice, std::span<Point>
 
   if constexpr (kTakesSines) {
     const Point safe = mapping.safeClearance();
+    const auto [first, end] = withSines;
     std::array<uint8_t, RIP_TILE_SIDE> isDoubtful{};
-    for (size_t i = 0; i < pixels.size(); ++i) {
-      const bool isNear = std::min(clearanceOf(sources.x[i]) - safe.x, clearanceOf(sources.y[i]) - safe.y) < 0;
-      isDoubtful[i] = isNear & !mapping.needsNoSines(pixels[i]);
+    for (size_t i = first; i < end; ++i) {
+      isDoubtful[i] = std::min(clearanceOf(sources.x[i]) - safe.x, clearanceOf(sources.y[i]) - safe.y) < 0;
     }
     // They are few, so most runs of eight are passed over at one look.
-    for (size_t run = 0; run < pixels.size(); run += sizeof(uint64_t)) {
+    for (size_t run = first & ~(sizeof(uint64_t) - 1); run < end; run += sizeof(uint64_t)) {
       uint64_t anyOfRun;
       std::memcpy(&anyOfRun, &isDoubtful[run], sizeof anyOfRun);
       if (anyOfRun == 0) continue;
-      for (size_t i = run; i < std::min(run + sizeof anyOfRun, pixels.size()); ++i) {
+      for (size_t i = run; i < std::min(run + sizeof anyOfRun, end); ++i) {
         if (isDoubtful[i]) positions[i] = positionOf(mapping, mapping.sourceOf(pixels[i], ExactTrig{}));
       }
     }

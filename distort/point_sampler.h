@@ -26,6 +26,7 @@ using Position = Subpixel<kFractionBits>;
 inline int32_t inSixtyFourths(double coordinate, int maxFraction) {
   const double inReach = coordinate >= 0 ? std::min(coordinate, double{RIP_MAX_SIDE}) : -1;
   const auto steps = static_cast<int32_t>(inReach * kWholePixel);
+  if (maxFraction == kFractionMask) return steps;
   return std::min(steps, (steps & ~kFractionMask) + maxFraction);
 }
 

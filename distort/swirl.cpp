@@ -19,17 +19,18 @@ struct Swirl : Mapping {
 
   // For a point inside the ellipse.
   Point turned(Point point, Sense sense, auto trig) const {
-    const double angle = angleAt(point, trig);
-    return turnedBy(point, int{sense} * trig.sin(angle), trig.cos(angle));
+    const Point normalised = ellipse.normalised(point);
+    const double angle = angleAt(normalised, trig);
+    return turnedBy(normalised, int{sense} * trig.sin(angle), trig.cos(angle));
   }
 
   // Inside the ellipse the sine's angle is acute.
-  double angleAt(Point point, auto trig) const {
-    return (1 - trig.sinOfAcute(std::sqrt(ellipse.normalised(point).squaredLength()) * kQuarterTurn)) * angleAtCentre;
+  double angleAt(Point normalised, auto trig) const {
+    return (1 - trig.sinOfAcute(std::sqrt(normalised.squaredLength()) * kQuarterTurn)) * angleAtCentre;
   }
 
-  Point turnedBy(Point point, double sine, double cosine) const {
-    return ellipse.centre + ellipse.halfAxes * ellipse.normalised(point).turned(sine, cosine);
+  Point turnedBy(Point normalised, double sine, double cosine) const {
+    return ellipse.centre + ellipse.halfAxes * normalised.turned(sine, cosine);
   }
 
   Point sourceOf(Point pixel, auto trig) const {
@@ -38,22 +39,24 @@ struct Swirl : Mapping {
 
   // The same as `sourceOf` over the quick sines, a step at a time: each step is short, so many pixels are in flight
   // at once, where one pixel's long chain of sines would keep the processor waiting. Only the pixels inside the
-  // ellipse take sines.
-  void quickSourcesOf(std::span<const Point> pixels, RowOfPoints& sources) const {
-    std::array<double, RIP_TILE_SIDE> angles, sines, cosines;
+  // ellipse take sines, and they make one run.
+  std::pair<size_t, size_t> quickSourcesOf(std::span<const Point> pixels, RowOfPoints& sources) const {
+    std::array<double, RIP_TILE_SIDE> acrossAxis, upAxis, angles, sines, cosines;
     const auto [first, end] = ellipse.runWithin(pixels);
     for (size_t i = 0; i < pixels.size(); ++i) sources.set(i, pixels[i]);
-    for (size_t i = first; i < end; ++i) angles[i] = angleAt(pixels[i], QuickTrig{});
+    for (size_t i = first; i < end; ++i) {
+      const Point normalised = ellipse.normalised(pixels[i]);
+      acrossAxis[i] = normalised.x;
+      upAxis[i] = normalised.y;
+      angles[i] = angleAt(normalised, QuickTrig{});
+    }
     for (size_t i = first; i < end; ++i) {
       sines[i] = QuickTrig::sin(angles[i]);
       cosines[i] = QuickTrig::cos(angles[i]);
     }
-    for (size_t i = first; i < end; ++i) {
-      if (ellipse.holds(pixels[i])) sources.set(i, turnedBy(pixels[i], sines[i], cosines[i]));
-    }
+    for (size_t i = first; i < end; ++i) sources.set(i, turnedBy({acrossAxis[i], upAxis[i]}, sines[i], cosines[i]));
+    return {first, end};
   }
-
-  bool needsNoSines(Point pixel) const { return !ellipse.holds(pixel); }
 
   Corner cornerOf(Point pixel) const {
     const Point corner = pixel - kHalfPixel;
