@@ -57,7 +57,8 @@ TEST(RankOrder, MedianIsTheMiddleOfTheWindow) {
       {noise(R_IMG_CMYK, 259, 9), 1},  {noise(R_IMG_LAB, 258, 60), 2},  {hills(R_IMG_GRAY, 259, 262), 3},
       {noise(R_IMG_CMYK, 70, 12), 4},  {hills(R_IMG_RGB, 261, 25), 10}, {hills(R_IMG_GRAY, 270, 30), 99},
       {noise(R_IMG_CMYK, 300, 7), 2},  {noise(R_IMG_GRAY, 261, 5), 2},  {noise(R_IMG_RGB, 9, 9), -3},
-      {noise(R_IMG_RGB, 520, 270), 1}, {noise(R_IMG_GRAY, 260, 300), 2}};
+      {noise(R_IMG_RGB, 520, 270), 1}, {noise(R_IMG_GRAY, 260, 300), 2}, {noise(R_IMG_GRAY, 297, 6), 1},
+      {noise(R_IMG_RGB, 276, 5), 1}};
   for (auto [in, radius] : cases) {
     MedianParams params{radius};
     EXPECT_TRUE(
