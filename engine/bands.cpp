@@ -100,6 +100,10 @@ int IMGDoTile(const Block& dst, const Block& dstAlpha, const EFFECT_DATA& band, 
 
   // Only an effect that reads nothing but the pixel itself is left without a copy of the source in place.
   const bool isOwnSource = band.srcImage == band.dstImage;
+  if (effect.plan.readsSourceTiles && !withAlpha && !isOwnSource && !RIPIsSingleTileImage(band.srcImage)) {
+    group.srcImage = band.srcImage;
+    return effect.rowProc(dst.data, dst.stride, nullptr, 0, &group, progress, &effect);
+  }
   const ConstBlock src = isOwnSource ? ConstBlock(dst) : effect.fetch(group.srcRect);
   if (!withAlpha) return effect.rowProc(dst.data, dst.stride, src.data, src.stride, &group, progress, &effect);
 

@@ -1,8 +1,19 @@
 #include "engine/padded_rows.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace zeb {
+namespace {
+
+// How far ahead the pixels beside the rows are asked for: a few rows' work covers the memory's delay.
+constexpr int kRowsAhead = 16;
+
+// Where in a 64-bit number the byte at that place of its memory goes.
+constexpr int placeOfByte(int k) { return std::endian::native == std::endian::little ? k : 7 - k; }
+
+}  // namespace
 
 PaddedRows::PaddedRows(const ConstBlock& source, const tagRECT& area, int margin) : rows_(source), left_(area.left) {
   const tagRECT& have = source.rect;
@@ -20,6 +31,56 @@ PaddedRows::PaddedRows(const ConstBlock& source, const tagRECT& area, int margin
     if (shared > 0) std::memcpy(out + before * bytes, source.at(need.left + before, y), shared * bytes);
     fillPixels(out + (before + shared) * bytes, after, source.at(have.right, y), bytes);
   }
+}
+
+TileRows::TileRows(_RIMAGE* image, const tagRECT& block, const tagRECT& area)
+    : block_(block),
+      left_(area.left),
+      right_(area.right),
+      beforeX_(std::max(area.left - 1, block.left)),
+      afterX_(std::min(area.right + 1, block.right)),
+      pixelBytes_(pixelBytesOf(image)),
+      kept_{Kept(image), Kept(image), Kept(image)},
+      before_(image),
+      after_(image) {}
+
+const RowInPlace& TileRows::operator[](int y) {
+  y = std::clamp(y, block_.bottom, block_.top);
+  Kept& kept = kept_[(y - block_.bottom) % kept_.size()];
+  if (kept.y == y) return kept.row;
+
+  kept.y = y;
+  kept.row.samples = kept.column.at(left_, y);
+  // The pixels beside the area lie in the tiles on either side, unless the block ends with the area.
+  // Each pixel is stored at once, so that a kernel's load of it need not wait for bytes stored one by one.
+  const auto copyPixel = [&](int x, TileColumn& beside, uint8_t* out, int shift) {
+    const uint8_t* pixel = x >= left_ && x <= right_ ? kept.column.at(x, y) : beside.at(x, y);
+    uint64_t value = 0;
+    for (int k = 0; k < pixelBytes_; ++k) value |= uint64_t{pixel[k]} << 8 * placeOfByte(shift + k);
+    std::memcpy(out, &value, sizeof(value));
+  };
+  copyPixel(beforeX_, before_, kept.row.before, static_cast<int>(sizeof(kept.row.before)) - pixelBytes_);
+  copyPixel(afterX_, after_, kept.row.after, 0);
+  // Each of those pixels is on a line of memory of its own, which the processor does not foresee.
+  before_.fetchAhead(beforeX_, y + kRowsAhead);
+  kept.column.fetchRowAhead(left_, right_, y + kRowsAhead);
+  after_.fetchAhead(afterX_, y + kRowsAhead);
+  return kept.row;
+}
+
+void TileRows::TileColumn::moveTo(int x, int y) {
+  const RIPTILE* tile = IMGGetTileAtPixel(image_, x, y);
+  CLR_COLORSPEC color;
+  if (!RIPGetTileColor(tile, color)) {
+    pixels_ = reader_.tileAt(x, y);
+    return;
+  }
+  const int bytes = pixelBytesOf(image_);
+  alignas(uint64_t) uint8_t pixel[8] = {};
+  require(RIPGetPixelFromColorSpec(color, tile->pixelFormat, pixel));
+  colorRow_.resize(static_cast<size_t>(tile->rect().width()) * bytes);
+  fillPixels(colorRow_.data(), tile->rect().width(), pixel, bytes);
+  pixels_ = {colorRow_.data(), 0, tile->rect(), bytes};
 }
 
 }  // namespace zeb

@@ -3,6 +3,11 @@
 #include <zebplatform/support/block.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <vector>
+
+#include "engine/tile_reader.h"
 
 namespace zeb {
 
@@ -20,6 +25,74 @@ class PaddedRows {
   OwnedBlock copy_;
   ConstBlock rows_;
   int left_;
+};
+
+/// A row of samples where it lies, with the pixels that repeating the edges puts just before and just after it: the one
+/// before in the last bytes of `before`, the one after in the first bytes of `after`.
+struct RowInPlace {
+  const uint8_t* samples = nullptr;
+  alignas(8) uint8_t before[8] = {};
+  alignas(8) uint8_t after[8] = {};
+};
+
+/// The same rows, for a kernel that reaches one pixel to each side, read where they lie in a tiled image: a block that
+/// spans tiles is not copied together, so that each row goes through the cache once, when the kernel reads it. It keeps
+/// the last three rows asked for, so a kernel asks for them from the bottom up.
+class TileRows {
+ public:
+  /// `block` lies inside the tiled `image` and holds the columns of `area`, which lie in one column of tiles.
+  TileRows(_RIMAGE* image, const tagRECT& block, const tagRECT& area);
+
+  /// Row y of the area. A row beyond the block is the block's nearest.
+  const RowInPlace& operator[](int y);
+
+ private:
+  /// The pixels of one column of tiles where they lie. A tile of one colour is read from a row of that colour, since
+  /// locking it would give it memory for good.
+  class TileColumn {
+   public:
+    explicit TileColumn(_RIMAGE* image) : image_(image), reader_(image) {}
+
+    /// Pixel (x, y), valid until a pixel of another tile is asked for.
+    const uint8_t* at(int x, int y) {
+      if (!pixels_.rect.contains(x, y)) moveTo(x, y);
+      return pixels_.at(x, y);
+    }
+
+    /// Asks memory for pixel (x, y) if it lies in the tile at hand.
+    void fetchAhead(int x, int y) const {
+      if (pixels_.rect.contains(x, y)) __builtin_prefetch(pixels_.at(x, y));
+    }
+    void fetchRowAhead(int left, int right, int y) const {
+      if (!pixels_.rect.contains(left, y)) return;
+      const uint8_t* first = pixels_.at(left, y);
+      const uint8_t* last = pixels_.at(right, y);
+      for (const uint8_t* p = first; p <= last; p += 64) __builtin_prefetch(p);
+    }
+
+   private:
+    void moveTo(int x, int y);
+
+    _RIMAGE* image_;
+    TileReader reader_;
+    ConstBlock pixels_;
+    std::vector<uint8_t> colorRow_;
+  };
+
+  struct Kept {
+    explicit Kept(_RIMAGE* image) : column(image) {}
+
+    int y = INT_MIN;
+    TileColumn column;
+    RowInPlace row;
+  };
+
+  tagRECT block_;
+  int left_, right_;
+  int beforeX_, afterX_;
+  int pixelBytes_;
+  std::array<Kept, 3> kept_;
+  TileColumn before_, after_;
 };
 
 }  // namespace zeb

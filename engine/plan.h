@@ -21,6 +21,8 @@ struct RunPlan {
   bool copiesSource = false;
   tagRECT copied = RIP_EMPTY_RECT;
   BandRunner runner = nullptr;
+  /// Whether the row worker is handed a tiled source image rather than a block of it.
+  bool readsSourceTiles = false;
   /// Whether each group takes the row worker with alpha whenever the source has alpha.
   bool alphaFromSource = false;
   /// How many pieces the run is cut into: `bands / (cuts * strips)` bands, each cut across into `cuts` pieces on the

@@ -64,6 +64,9 @@ struct EffectTraits {
   /// Its bytes do not depend on the split even where a band cuts across tiles, so that a picture of a few tiles can be
   /// shared out among the processors in runs of rows. Without this, bands are cut on the tile grid alone.
   bool cutsWithinTiles = false;
+  /// Its row worker reads a tiled source where it lies: for a group without alpha, the engine then hands it no source
+  /// block but the source image, in the group's run record.
+  bool readsSourceTiles = false;
   /// The row worker with alpha serves whenever the source has alpha, also where the destination has none.
   bool alphaFromSource = false;
   AcceleratedRoute accelerated = nullptr;

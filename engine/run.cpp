@@ -123,6 +123,7 @@ RunPlan planRun(EFFECT_DATA& run, IMGMAPPARAMS& effect) {
     if (!plan.copied.contains(run.srcRect)) return answering(IMG_ERR_UNSUPPORTED);
   }
   plan.alphaFromSource = traits.alphaFromSource && effect.rowAlphaProc && RIPGetAlpha(run.srcImage);
+  plan.readsSourceTiles = traits.readsSourceTiles && !plan.imageProc;
   if (!plan.imageProc && !hasItsWorker(run, effect, plan)) return answering(IMG_ERR_UNSUPPORTED);
   plan.copiesSource = !traits.copiesSourceItself && needsCopyOfSource(run, traits.reach);
 

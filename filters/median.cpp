@@ -79,13 +79,15 @@ ZEB_HOT_LOOP void medianOfTwentyFive(uint8_t* __restrict out, std::ptrdiff_t cou
 // first pixel's own, on either side; one that enters later from beyond the right edge is the edge's.
 class WindowColumns {
  public:
+  /// Nearly always, that comes to the same as repeating the edges.
+  static bool isPlain(const tagRECT& area, const tagRECT& valid, int radius) {
+    return area.left + radius <= valid.right && (valid.left == area.left || valid.left <= area.left - radius);
+  }
+
   WindowColumns(const TileGroup& group, const tagRECT& valid, int radius) : block_(group.src.part(valid)) {
     const tagRECT& area = group.dst.rect;
     const int firstWindowRight = area.left + radius;
-    // Nearly always, that comes to the same as repeating the edges.
-    const bool isPlain =
-        firstWindowRight <= valid.right && (valid.left == area.left || valid.left <= area.left - radius);
-    if (isPlain) return;
+    if (isPlain(area, valid, radius)) return;
 
     gathered_ = OwnedBlock({area.left - radius, valid.top, area.right + radius, valid.bottom}, block_.pixelBytes);
     for (int x = gathered_.rect.left; x <= gathered_.rect.right; ++x) {
@@ -106,10 +108,31 @@ class WindowColumns {
 
 }  // namespace
 
+// The 3 x 3 median of a group whose source the engine left in its tiles, where its rows can be read in place: the
+// group's columns lie in one column of tiles and have their edges repeated.
+bool readsInPlace(const TileGroup& group, const EFFECT_DATA& band, const tagRECT& valid) {
+  const tagRECT& area = group.dst.rect;
+  const RIPTILE* tile = IMGGetTileAtPixel(band.srcImage, area.left, area.bottom);
+  const bool holdsArea = valid.left <= area.left && area.right <= valid.right && tile->right >= area.right;
+  return holdsArea && WindowColumns::isPlain(area, valid, 1);
+}
+
 int pickMedians(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
   const auto& params = paramsOf<IMGKRNPARAMS>(effect);
   const int radius = params.radius, planes = effect.planes;
-  const WindowColumns columns(group, validPartOf(group.src.rect, band.srcRegion), radius);
+  const tagRECT valid = validPartOf(group.src.rect, band.srcRegion);
+  if (!group.src.data) {
+    if (radius == 1 && effect.kind == IMG_EFFECT_MEDIAN && readsInPlace(group, band, valid)) {
+      TileRows rows(band.srcImage, valid, group.dst.rect);
+      return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
+        medianOfNine(out, rows[y - 1], rows[y], rows[y + 1], planes);
+      });
+    }
+    const OwnedBlock block = copyOf(band.srcImage, group.src.rect);
+    return pickMedians(TileGroup(group.dst, block), band, progress, effect);
+  }
+
+  const WindowColumns columns(group, valid, radius);
   const PaddedRows rows(columns.block(), group.dst.rect, radius);
   std::vector<DigitCounts> counts;
   std::optional<SlidingMedian> histograms;

@@ -18,7 +18,10 @@ IMGKRNPARAMS& IMGKrnCreateRankFilterParams(PreparedEffect& effect, int radius) {
 IMGMAPPARAMS* prepareRankFilter(IMG_EFFECT kind, unsigned imageType, int radius, int level) {
   return prepare(kind, imageType, [&](PreparedEffect& effect) {
     effect.refuseUnless(hasByteSamples(imageType));
-    IMGKrnCreateRankFilterParams(effect, std::clamp(radius, 1, 20)).level = level;
+    const int clamped = std::clamp(radius, 1, 20);
+    IMGKrnCreateRankFilterParams(effect, clamped).level = level;
+    // The smallest median reads its rows where they lie, which saves copying them together.
+    effect.traits.readsSourceTiles = kind == IMG_EFFECT_MEDIAN && clamped == 1;
   });
 }
 

@@ -54,9 +54,9 @@ Picture appliedInRegion(IMGMAPPARAMS* prepared, const Picture& in, const tagRECT
 TEST(RankOrder, MedianIsTheMiddleOfTheWindow) {
   // The second tile of these is narrower than the larger windows' reach, which the rule for the first window shows.
   const std::pair<Picture, int> cases[] = {
-      {noise(R_IMG_CMYK, 259, 9), 1},  {noise(R_IMG_LAB, 258, 60), 2},  {hills(R_IMG_GRAY, 259, 262), 3},
-      {noise(R_IMG_CMYK, 70, 12), 4},  {hills(R_IMG_RGB, 261, 25), 10}, {hills(R_IMG_GRAY, 270, 30), 99},
-      {noise(R_IMG_CMYK, 300, 7), 2},  {noise(R_IMG_GRAY, 261, 5), 2},  {noise(R_IMG_RGB, 9, 9), -3},
+      {noise(R_IMG_CMYK, 259, 9), 1},  {noise(R_IMG_LAB, 258, 60), 2},   {hills(R_IMG_GRAY, 259, 262), 3},
+      {noise(R_IMG_CMYK, 70, 12), 4},  {hills(R_IMG_RGB, 261, 25), 10},  {hills(R_IMG_GRAY, 270, 30), 99},
+      {noise(R_IMG_CMYK, 300, 7), 2},  {noise(R_IMG_GRAY, 261, 5), 2},   {noise(R_IMG_RGB, 9, 9), -3},
       {noise(R_IMG_RGB, 520, 270), 1}, {noise(R_IMG_GRAY, 260, 300), 2}, {noise(R_IMG_GRAY, 297, 6), 1},
       {noise(R_IMG_RGB, 276, 5), 1}};
   for (auto [in, radius] : cases) {
@@ -78,6 +78,26 @@ TEST(RankOrder, MedianReadsTilesOfOneColorAcrossTheirBorders) {
     const ImageHandle destination = imageOf(in);
     EXPECT_EQ(runEffect(IMGKrnMedianPrep(in.type, radius), source.get(), destination.get()), IMG_OK);
     EXPECT_TRUE(samePixels(pictureOf(destination.get()), slowMedian(in, radius, in.rect()))) << "radius " << radius;
+  }
+}
+
+TEST(RankOrder, MedianReadsItsSourceWhereverTheRectanglesLie) {
+  const Picture in = noise(R_IMG_RGB, 600, 290), median = slowMedian(in, 1, in.rect());
+  const Picture before = noise(R_IMG_RGB, 300, 280, 5);
+  // Moved by whole tiles across and part of one down, and by parts of tiles both ways.
+  const std::pair<tagRECT, tagRECT> cases[] = {{tagRECT::at(256, 3, 290, 270), tagRECT::at(0, 9, 290, 270)},
+                                               {tagRECT::at(100, 17, 280, 260), tagRECT::at(4, 0, 280, 260)}};
+  for (const auto& [from, to] : cases) {
+    const ImageHandle source = imageOf(in), destination = imageOf(before);
+    EFFECT_DATA run = wholeRun(source.get(), destination.get());
+    run.srcRect = from, run.dstRect = to;
+    const Effect effect(IMGKrnMedianPrep(in.type, 1));
+    EXPECT_EQ(IMGDoImageEx(&run, effect.get(), nullptr), IMG_OK);
+    const int dx = from.left - to.left, dy = from.bottom - to.bottom;
+    const Picture expected = computedLike(before, [&](int x, int y, int p) {
+      return to.contains(x, y) ? median.at(x + dx, y + dy, p) : before.at(x, y, p);
+    });
+    EXPECT_TRUE(samePixels(pictureOf(destination.get()), expected)) << "from " << from.left << ", " << from.bottom;
   }
 }
 
