@@ -401,16 +401,18 @@ int passRing(const Field& field, const FFTPARAMS& params, IMGPROGRESS* progress,
       });
 }
 
-// Gives each pixel of a row the brightness that `levels` make of its magnitude, keeping the ratios between its
-// samples; a black pixel stays black. The brightness before and after is spread over the samples of each pixel first,
-// so that the samples then go by in one flat loop; each step is a loop of its own, which the compiler vectorises.
+// Gives each pixel of a row of `in` the brightness that `levels` make of its magnitude, keeping the ratios between its
+// samples, in `out`, which may be `in`; a black pixel stays black. The brightness before and after is spread over the
+// samples of each pixel first, so that the samples then go by in one flat loop; each step is a loop of its own, which
+// the compiler vectorises.
 template <int Planes>
-ZEB_HOT_LOOP void brighten(uint8_t* pixels, const Complex* values, int width, const Levels& levels) {
+ZEB_HOT_LOOP void brighten(uint8_t* out, const uint8_t* in, const Complex* values, int width, const Levels& levels) {
   constexpr int kRun = 64;
   float mean[kRun], target[kRun], before[kRun * Planes], after[kRun * Planes];
   for (int from = 0; from < width; from += kRun) {
     const int count = std::min(kRun, width - from);
-    uint8_t* samples = pixels + from * Planes;
+    const uint8_t* samples = in + from * Planes;
+    uint8_t* results = out + from * Planes;
     meansOf<Planes>(samples, count, mean);
     for (int x = 0; x < count; ++x) target[x] = levels(values[from + x].re);
     for (int x = 0; x < count; ++x) {
@@ -421,7 +423,7 @@ ZEB_HOT_LOOP void brighten(uint8_t* pixels, const Complex* values, int width, co
     }
     for (int i = 0; i < count * Planes; ++i) {
       const float scaled = samples[i] * after[i] / before[i];
-      samples[i] = before[i] > 0 ? saturate(scaled) : samples[i];
+      results[i] = before[i] > 0 ? saturate(scaled) : samples[i];
     }
   }
 }
@@ -436,27 +438,43 @@ int filterImage(const EFFECT_DATA& run, const FFTPARAMS& params, IMGPROGRESS* pr
   if (RIPIsRRectEmpty(written)) return IMG_OK;
 
   ProgressScope scope(progress, 5);
-  // The source is read before a byte is written, since in place the two rectangles may overlap. From then on the
-  // destination holds a copy of the source, which is what a cancelled run leaves.
+  // The source is read before a byte is written, since in place the two rectangles may overlap. What a cancelled run
+  // leaves is a copy of the source. From another image, the last step reads the source itself, and the copy is made
+  // only for a run that stops; in place, the destination takes it now and the last step works on it.
   const int read = transformSource<Planes>(run, field, progress);
   if (read == IMG_ERR_MEMORY) return read;
   const int fromX = run.srcRect.left + (written.left - place.left);
   const int fromY = run.srcRect.bottom + (written.bottom - place.bottom);
-  if (!IMGBlitRect(run.dstImage, written, run.srcImage, fromX, fromY, RIP_ROP_COPY)) return IMG_ERR_MEMORY;
-  if (read != IMG_OK) return read;
+  const bool apart = run.srcImage != run.dstImage;
+  const auto copySource = [&] { return IMGBlitRect(run.dstImage, written, run.srcImage, fromX, fromY, RIP_ROP_COPY); };
+  const auto stop = [&](int result) {
+    return result == IMG_CANCELLED && apart && !copySource() ? IMG_ERR_MEMORY : result;
+  };
+  if (!apart && !copySource()) return IMG_ERR_MEMORY;
+  if (read != IMG_OK) return stop(read);
   scope.advance();
   std::vector<Span> spans;
-  if (const int result = passRing(field, params, progress, scope, spans); result != IMG_OK) return result;
+  if (const int result = passRing(field, params, progress, scope, spans); result != IMG_OK) return stop(result);
 
   const Levels stretch = levelsOf(spans);
   const Levels levels = params.ringRadius >= kFirstStretchedRadius ? stretch : Levels{};
+  // Each part of a group of the destination, with the pixels of the source that it takes the place of.
+  const int dx = apart ? fromX - written.left : 0, dy = apart ? fromY - written.bottom : 0;
+  const auto brightenGroup = [&](const Block& out, const Block& in) {
+    for (int y = out.rect.bottom; y <= out.rect.top; ++y) {
+      const Complex* values = field.row(y - place.bottom) + (out.rect.left - place.left);
+      brighten<Planes>(out.row(y).data(), in.row(y + dy).data(), values, out.rect.width(), levels);
+    }
+  };
   require(
       forEachStepAtOnce(written.bottom, written.top, nullptr, [&](int bottom, int top, IMGPROGRESS*) {
         for (const Block group : TileWalk(run.dstImage, {written.left, top, written.right, bottom}, RIP_WALK_WRITE)) {
-          const int width = group.rect.width();
-          for (int y = group.rect.bottom; y <= group.rect.top; ++y) {
-            const Complex* values = field.row(y - place.bottom) + (group.rect.left - place.left);
-            brighten<Planes>(group.row(y).data(), values, width, levels);
+          if (!apart) {
+            brightenGroup(group, group);
+            continue;
+          }
+          for (const Block in : TileWalk(run.srcImage, RIPOffsetRRect(group.rect, dx, dy), RIP_WALK_READ)) {
+            brightenGroup(group.part(RIPOffsetRRect(in.rect, -dx, -dy)), in);
           }
         }
         return IMG_OK;

@@ -144,11 +144,12 @@ TEST(FftFilter, LeavesBlackWhereThereIsNothingToStretchOrNoRing) {
   EXPECT_EQ(applied(IMGFFTPrep(R_IMG_GRAY, 0, 0), row(R_IMG_GRAY, {10, 200, 30})).samples, (Samples{0, 0, 0}));
 }
 
-// A host that fills the run record itself may leave the bounds empty: the filter needs only the two rectangles.
+// A host that fills the run record itself may leave the bounds empty: the filter needs only the two rectangles. These
+// lie across the tiles' borders at different places, so that a tile of the destination takes pixels from four.
 TEST(FftFilter, WorksFromTheRectanglesAlone) {
-  const Picture photo = noise(R_IMG_RGB, 60, 40);
-  const tagRECT from = tagRECT::at(7, 3, 37, 21), to = tagRECT::at(15, 12, 37, 21);
-  const Picture part = computed(R_IMG_RGB, 37, 21, [&](int x, int y, int p) { return photo.at(x + 7, y + 3, p); });
+  const Picture photo = noise(R_IMG_RGB, 300, 280);
+  const tagRECT from = tagRECT::at(7, 0, 270, 261), to = tagRECT::at(25, 12, 270, 261);
+  const Picture part = computed(R_IMG_RGB, 270, 261, [&](int x, int y, int p) { return photo.at(x + 7, y, p); });
   const Picture filtered = slowFilter(part, 30, 50);
   const Picture expected = computedLike(photo, [&](int x, int y, int p) {
     return to.contains(x, y) ? filtered.at(x - to.left, y - to.bottom, p) : photo.at(x, y, p);
@@ -166,6 +167,20 @@ TEST(FftFilter, WorksFromTheRectanglesAlone) {
     const Effect effect(IMGFFTPrep(R_IMG_RGB, 30, 50));
     EXPECT_EQ(IMGDoImageEx(&run, effect.get(), nullptr), IMG_OK);
     EXPECT_TRUE(samePixels(pictureOf(destination), expected)) << (inPlace ? "in place" : "apart");
+  }
+}
+
+// Stopped in any stage, the destination holds a copy of the source, in place or from another image.
+TEST(FftFilter, LeavesACopyOfTheSourceWhenStopped) {
+  const Picture photo = noise(R_IMG_RGB, 300, 40), other = noise(R_IMG_RGB, 300, 40, 9);
+  for (const double share : {0.0, 0.5, 0.9}) {
+    for (const bool inPlace : {false, true}) {
+      const ImageHandle source = imageOf(photo), apart = imageOf(other);
+      _RIMAGE* destination = inPlace ? source.get() : apart.get();
+      Progress progress(100, [&](uint32_t done, uint32_t total) { return done <= share * total; });
+      EXPECT_EQ(runEffect(IMGFFTPrep(R_IMG_RGB, 30, 50), source.get(), destination, &progress), IMG_CANCELLED);
+      EXPECT_TRUE(samePixels(pictureOf(destination), photo)) << share << (inPlace ? " in place" : " apart");
+    }
   }
 }
 
