@@ -79,8 +79,8 @@ ZEB_HOT_LOOP void storeRows(const FourierTransform& transform, const ComplexLine
 
 }  // namespace
 
-FourierTransform::FourierTransform(int length, Direction direction)
-    : scale_(direction == kInverse ? 1.0f / length : 1), bitReversed_(length), twiddles_(length), batch_(length) {
+FourierTransform::Plan::Plan(int length, Direction direction)
+    : scale_(direction == kInverse ? 1.0f / length : 1), bitReversed_(length), twiddles_(length) {
   for (int i = 1; i < length; ++i) bitReversed_[i] = (bitReversed_[i / 2] + i % 2 * length) / 2;
   for (int half = 1; half < length; half *= 2) {
     const double angle = (direction == kForward ? -std::numbers::pi : std::numbers::pi) / half;
@@ -101,7 +101,7 @@ void FourierTransform::load(const ComplexLines& lines) {
   }
 }
 
-void FourierTransform::IMGFFT1D() { joinHalves(batch_, twiddles_.data()); }
+void FourierTransform::IMGFFT1D() { joinHalves(batch_, plan_.twiddles_.data()); }
 
 void FourierTransform::store(const ComplexLines& lines, int points) const {
   if (lines.pointStep == 1 && lines.count == kBatch && batch_.size() % kRowPoints == 0) {

@@ -42,8 +42,22 @@ class FourierTransform {
   /// The inverse divides by the length.
   enum Direction { kInverse, kForward };
 
-  /// `length` is a power of two, at most `kMaxLength`.
-  FourierTransform(int length, Direction direction);
+  /// What every transform of one length and direction shares, made once for all the processors' transforms: the
+  /// order in which the points go in and the twiddle factors.
+  class Plan {
+   public:
+    /// `length` is a power of two, at most `kMaxLength`.
+    Plan(int length, Direction direction);
+
+   private:
+    friend class FourierTransform;
+
+    float scale_;
+    std::vector<int> bitReversed_;
+    std::vector<Complex> twiddles_;  ///< Those of the stage that pairs points `half` apart start at `half`.
+  };
+
+  explicit FourierTransform(const Plan& plan) : plan_(plan), batch_(plan.bitReversed_.size()) {}
 
   /// The same point of each line of a batch, in vectors as wide as the common vector unit. Wider vectors than the
   /// processor has are compiled to slow code.
@@ -113,7 +127,7 @@ class FourierTransform {
   };
 
   /// Where point `point` of each line goes before the transform.
-  Points& input(int point) { return batch_[bitReversed_[point]]; }
+  Points& input(int point) { return batch_[plan_.bitReversed_[point]]; }
 
   /// Puts in every point of up to `kBatch` lines.
   void load(const ComplexLines& lines);
@@ -125,8 +139,8 @@ class FourierTransform {
   Points result(int point) const {
     Points points = batch_[point];
     for (int v = 0; v < Points::kVectors; ++v) {
-      points.re[v] *= scale_;
-      points.im[v] *= scale_;
+      points.re[v] *= plan_.scale_;
+      points.im[v] *= plan_.scale_;
     }
     return points;
   }
@@ -135,9 +149,7 @@ class FourierTransform {
   void store(const ComplexLines& lines, int points) const;
 
  private:
-  float scale_;
-  std::vector<int> bitReversed_;
-  std::vector<Complex> twiddles_;  ///< Those of the stage that pairs points `half` apart start at `half`.
+  const Plan& plan_;
   std::vector<Points> batch_;
 };
 

@@ -102,7 +102,7 @@ float brightnessOf(const uint8_t* pixel) {
   return static_cast<float>(std::accumulate(pixel, pixel + Planes, 0)) / Planes;
 }
 
-// Batches of lines go to the processors, each of which transforms them with a transform of its own:
+// Batches of lines go to the processors, each of which transforms them with a transform of its own, of one plan:
 // `load(transform, first, count)` puts in `count` lines from `first`, and `store(transform, first, count)` takes out
 // their transform while the processor still holds it.
 template <class Load, class Store>
@@ -110,8 +110,9 @@ int transformLines(int lines, int length, FourierTransform::Direction direction,
                    Store&& store) {
   constexpr int kBatch = FourierTransform::kBatch;
   const int batches = (lines + kBatch - 1) / kBatch;
+  const FourierTransform::Plan plan(length, direction);
   return forEachStepAtOnce(0, batches - 1, progress, [&](int first, int last, IMGPROGRESS* own) {
-    FourierTransform transform(length, direction);
+    FourierTransform transform(plan);
     return forEachStep(first * kBatch, std::min(last * kBatch + kBatch, lines) - 1, own, [&](int line) {
       if (line % kBatch != 0) return;
       const int count = std::min(kBatch, lines - line);

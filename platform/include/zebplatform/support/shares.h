@@ -19,12 +19,14 @@ struct Share {
 /// soon as they are done and one that is slowed down holds up none of the others. On one processor it is one share.
 class Shares {
  public:
-  /// No share has fewer than `grain` numbers, unless the range has fewer.
-  Shares(int first, int last, int grain = 1)
+  static constexpr int kSharesPerProcessor = 4;
+
+  /// No share has fewer than `grain` numbers, unless the range has fewer, and there are at most `perProcessor` for each
+  /// processor.
+  Shares(int first, int last, int grain = 1, int perProcessor = kSharesPerProcessor)
       : first_(first), numbers_(std::max<int64_t>(0, int64_t{last} - first + 1)) {
-    constexpr int kSharesPerProcessor = 4;
     const int cpuCount = MTGetCPUCount();
-    const int most = cpuCount == 1 ? 1 : kSharesPerProcessor * cpuCount;
+    const int most = cpuCount == 1 ? 1 : perProcessor * cpuCount;
     count_ = static_cast<int>(std::clamp<int64_t>(numbers_ / std::max(grain, 1), 1, most));
   }
 
