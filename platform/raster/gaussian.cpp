@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/raster/image.h"
@@ -68,8 +69,10 @@ ZEB_HOT_LOOP void blurBundle(SamplesAt samplesAt, int length, size_t lanes, cons
 
   const auto start = [&](int32_t* __restrict sum, auto at, auto shift) {
     const int inside = std::min(box.half, length - 1);
-    for (size_t i = 0; i < lanes; ++i) {
-      sum[i] = (box.half + 1) * (at(0)[i] << shift) + (box.half - inside) * (at(length)[i] << shift);
+    for (size_t i = 0; i < lanes; ++i) sum[i] = (box.half + 1) * (at(0)[i] << shift);
+    // Only a line shorter than the box repeats its far end into the first sum, and only then has that end been made.
+    if (inside < box.half) {
+      for (size_t i = 0; i < lanes; ++i) sum[i] += (box.half - inside) * (at(length)[i] << shift);
     }
     for (int position = 1; position <= inside; ++position) {
       for (size_t i = 0; i < lanes; ++i) sum[i] += at(position)[i] << shift;
@@ -107,7 +110,11 @@ ZEB_HOT_LOOP void blurBundle(SamplesAt samplesAt, int length, size_t lanes, cons
 // of bundles has a `state` of its own, from `makeState()`.
 template <class MakeState, class Work>
 void forEachBundle(int total, int lines, const MakeState& makeState, const Work& work) {
-  forEachShare(0, (total - 1) / lines, 1, [&](int firstBundle, int lastBundle) {
+  // The shares have as nearly the same number of bundles as they can: where some had one more than others, as 48
+  // bundles in 32 shares would, the processors that took those last would keep the rest waiting.
+  const int bundles = (total - 1) / lines + 1;
+  const int most = Shares(0, bundles - 1).count();
+  forEachShare(0, bundles - 1, (bundles + most - 1) / most, [&](int firstBundle, int lastBundle) {
     auto state = makeState();
     for (int bundle = firstBundle; bundle <= lastBundle; ++bundle) {
       const int first = bundle * lines;
@@ -116,12 +123,15 @@ void forEachBundle(int total, int lines, const MakeState& makeState, const Work&
   });
 }
 
+// Every sample of them is written before it is read, so they are not cleared.
 template <class Sample>
 struct Buffers {
-  Buffers(size_t size, size_t ringSize) : turned(size), rings(ringSize) {}
+  Buffers(size_t size, size_t ringSize)
+      : turned(std::make_unique_for_overwrite<Sample[]>(size)),
+        rings(std::make_unique_for_overwrite<int32_t[]>(ringSize)) {}
 
-  std::vector<Sample> turned;
-  std::vector<int32_t> rings;
+  std::unique_ptr<Sample[]> turned;
+  std::unique_ptr<int32_t[]> rings;
 };
 
 // The columns are blurred where they lie, and the rows through a turned copy of their bundle. Every tile is written,
@@ -150,7 +160,7 @@ void blurImage(_RIMAGE& image, const Box& box) {
     // Pixel (x, y) of the bundle is at position x, lane y. Each row is taken in runs of a tile, which are long enough
     // for the memory to see them coming and short enough for the turned runs to stay in the cache.
     constexpr int kRun = RIP_TILE_SIDE;
-    Sample* const turned = buffers.turned.data();
+    Sample* const turned = buffers.turned.get();
     const auto turn = [&](auto move) {
       for (int left = 0; left < width; left += kRun) {
         const int right = std::min(left + kRun, width);
@@ -162,12 +172,12 @@ void blurImage(_RIMAGE& image, const Box& box) {
     };
     turn([](const Sample* pixel, Sample* inBundle) { std::memcpy(inBundle, pixel, kPixelBytes); });
     const auto positionOf = [turned, lanes = size_t(rows) * Planes](int x) { return turned + x * lanes; };
-    blurBundle<Sample>(positionOf, width, size_t(rows) * Planes, box, buffers.rings.data());
+    blurBundle<Sample>(positionOf, width, size_t(rows) * Planes, box, buffers.rings.get());
     turn([](Sample* pixel, const Sample* inBundle) { std::memcpy(pixel, inBundle, kPixelBytes); });
   };
   const auto blurColumns = [&](int left, int columns, Buffers<Sample>& buffers) {
     const auto rowOf = [&](int y) { return pixelAt(left, y); };
-    blurBundle<Sample>(rowOf, height, size_t(columns) * Planes, box, buffers.rings.data());
+    blurBundle<Sample>(rowOf, height, size_t(columns) * Planes, box, buffers.rings.get());
   };
   forEachBundle(height, kLines, buffersFor(width, height, kLines, true), blurRows);
   forEachBundle(width, kColumnsInBundle, buffersFor(height, width, kColumnsInBundle, false), blurColumns);
