@@ -155,16 +155,21 @@ void place(const _RIMAGE* result, const EFFECT_DATA& run, const tagRECT& taken, 
   const tagRECT target = tagRECT::at(x.to, y.to, x.length, y.length);
 
   // A lock gives a tile its memory for good. With that in hand, nothing can fail once the old picture is gone. Fresh
-  // memory is slow to touch first, so the rows of tiles are locked on every processor.
-  require(forEachStepAtOnce(target.bottom / RIP_TILE_SIDE, target.top / RIP_TILE_SIDE, nullptr,
-                            [&](int first, int last, IMGPROGRESS*) {
-                              const tagRECT rows{target.left,
-                                                 std::min(last * RIP_TILE_SIDE + RIP_TILE_SIDE - 1, target.top),
-                                                 target.right, std::max(first * RIP_TILE_SIDE, target.bottom)};
-                              for ([[maybe_unused]] const Block tile : TileWalk(run.dstImage, rows, RIP_WALK_READ))
-                                continue;
-                              return IMG_OK;
-                            }) == IMG_OK);
+  // memory is slow to touch first, so the tiles are locked on every processor: a picture has too few rows of them to
+  // keep eight busy.
+  if (!RIPIsRRectEmpty(target)) {
+    const int left = target.left / RIP_TILE_SIDE, bottom = target.bottom / RIP_TILE_SIDE;
+    const int columns = target.right / RIP_TILE_SIDE - left + 1, rows = target.top / RIP_TILE_SIDE - bottom + 1;
+    require(forEachStepAtOnce(0, columns * rows - 1, nullptr, [&](int first, int last, IMGPROGRESS*) {
+              for (int i = first; i <= last; ++i) {
+                const tagRECT tile = tagRECT::at((left + i % columns) * RIP_TILE_SIDE,
+                                                 (bottom + i / columns) * RIP_TILE_SIDE, RIP_TILE_SIDE, RIP_TILE_SIDE);
+                const tagRECT part = RIPIntersectRRect(tile, target);
+                for ([[maybe_unused]] const Block locked : TileWalk(run.dstImage, part, RIP_WALK_READ)) continue;
+              }
+              return IMG_OK;
+            }) == IMG_OK);
+  }
   require(RIPMemsetData(run.dstImage, 255));
   // The copy leaves out what falls outside either image.
   require(IMGBlitRect(run.dstImage, target, result, x.from, y.from, RIP_ROP_COPY_RAW));
