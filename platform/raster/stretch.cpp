@@ -70,9 +70,16 @@ class Taps {
   }
 };
 
-template <class In>
+// The first row that counts sets the sums, which saves clearing them: adding to nothing gives the same floats.
+template <bool kIsFirst, class In>
 ZEB_HOT_LOOP void addWeighted(std::span<float> sums, const In* row, float weight) {
-  for (size_t i = 0; i < sums.size(); ++i) sums[i] += weight * row[i];
+  for (size_t i = 0; i < sums.size(); ++i) {
+    if constexpr (kIsFirst) {
+      sums[i] = weight * row[i];
+    } else {
+      sums[i] += weight * row[i];
+    }
+  }
 }
 
 template <class Sample>
@@ -135,13 +142,16 @@ class SmoothStretch {
  private:
   // Sums the source rows from `row` on, and brings the sum to the output's width.
   void resample(int row, std::span<const float> weights, std::vector<float>& out) {
-    std::ranges::fill(sums_, 0.0f);
+    const std::span<float> sums = std::span(sums_).first(samples_.size());
+    bool isFirst = true;
     for (const float weight : weights) {
       const tagRECT line = rowOf(from_, from_.bottom + row++);
       if (weight == 0) continue;
       readPixels(src_, line, reinterpret_cast<uint8_t*>(samples_.data()), 0);
-      addWeighted(std::span(sums_).first(samples_.size()), samples_.data(), weight);
+      isFirst ? addWeighted<true>(sums, samples_.data(), weight) : addWeighted<false>(sums, samples_.data(), weight);
+      isFirst = false;
     }
+    if (isFirst) std::ranges::fill(sums, 0.0f);
     resampleRow<Planes>(out.data(), sums_.data(), xTaps_);
   }
 
