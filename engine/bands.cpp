@@ -113,9 +113,10 @@ int IMGDoTile(const Block& dst, const Block& dstAlpha, const EFFECT_DATA& band, 
 }
 
 int doBand(const EFFECT_DATA& band, BandCopy& copy, bool withAlpha, IMGPROGRESS* progress) {
-  return walkDestination(band, withAlpha, progress, [&](const Block& color, const Block& alpha) {
-    return IMGDoTile(color, alpha, band, copy, progress);
-  });
+  return walkDestination(
+      band, withAlpha, progress,
+      [&](const Block& color, const Block& alpha) { return IMGDoTile(color, alpha, band, copy, progress); },
+      copy.plan.setsEveryPixel);
 }
 
 // Passes a tile's one colour through the effect as a single pixel.

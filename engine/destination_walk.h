@@ -27,11 +27,13 @@ template <class Work>
 }
 
 /// Calls `work(color, alpha)` in the same way for the tile groups of the run's destination rectangle, in source
-/// coordinates. Without `withAlpha` the second block is null. With it, each group is divided further among the tiles of
-/// the destination's alpha image, and pixels that this does not cover are passed over.
+/// coordinates. Without `withAlpha` the second block is null, and `overwrites` says that `work` sets every pixel of
+/// each group, so that a fresh tile need not be painted first. With it, each group is divided further among the tiles
+/// of the destination's alpha image, and pixels that this does not cover are passed over.
 template <class Work>
-[[nodiscard]] int walkDestination(const EFFECT_DATA& run, bool withAlpha, IMGPROGRESS* progress, Work&& work) {
-  TileWalk colors(run.dstImage, run.dstRect, RIP_WALK_WRITE);
+[[nodiscard]] int walkDestination(const EFFECT_DATA& run, bool withAlpha, IMGPROGRESS* progress, Work&& work,
+                                  bool overwrites = false) {
+  TileWalk colors(run.dstImage, run.dstRect, overwrites && !withAlpha ? RIP_WALK_OVERWRITE : RIP_WALK_WRITE);
   return forEachGroup(colors, progress, [&](const Block& color) -> int {
     if (!withAlpha) return work(inSourceCoordinates(color, run), Block{});
 

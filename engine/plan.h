@@ -25,6 +25,8 @@ struct RunPlan {
   bool readsSourceTiles = false;
   /// Whether each group takes the row worker with alpha whenever the source has alpha.
   bool alphaFromSource = false;
+  /// Whether the row worker sets every pixel of each group that it is given.
+  bool setsEveryPixel = false;
   /// How many pieces the run is cut into: `bands / (cuts * strips)` bands, each cut across into `cuts` pieces on the
   /// tile grid, and each of those into `strips` runs of rows.
   int bands = 1;

@@ -69,6 +69,9 @@ struct EffectTraits {
   bool readsSourceTiles = false;
   /// The row worker with alpha serves whenever the source has alpha, also where the destination has none.
   bool alphaFromSource = false;
+  /// The row worker without alpha sets every pixel of the group that it is given, before it answers `IMG_OK`: a fresh
+  /// tile of the destination is then not painted its colour first.
+  bool setsEveryPixel = false;
   AcceleratedRoute accelerated = nullptr;
 };
 

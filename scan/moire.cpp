@@ -74,5 +74,7 @@ IMGMAPPARAMS* IMGScanMoirePrep(unsigned imageType, int mode, int amount) {
     // Each row is made from the source alone, so a picture of a few tiles, such as remove moire's smaller stages,
     // may be shared out in runs of rows.
     effect.traits.cutsWithinTiles = true;
+    // Every row of a group is filtered whole, so the fresh images that remove moire runs it into are not painted first.
+    effect.traits.setsEveryPixel = true;
   });
 }

@@ -85,8 +85,11 @@ void forEachTile(const _RIMAGE& image, const tagRECT& rect, Work&& work) {
 void openForWriting(RIPTILE& tile);
 
 /// The same for a writer that sets `part` of the tile before anything can fail: where that is the whole tile, its
-/// colour is not painted first.
-void openForWriting(RIPTILE& tile, const tagRECT& part);
+/// colour is not painted first. Answers whether it was left so.
+bool openForWriting(RIPTILE& tile, const tagRECT& part);
+
+/// Locks a tile as `openForWriting(tile, part)` opens it, and answers the same; throws if it cannot.
+bool lockToOverwrite(RIPTILE& tile, const tagRECT& part);
 
 /// Takes a tile's memory, which may be kept for a fresh tile.
 void releaseMemory(RIPTILE& tile);

@@ -96,12 +96,13 @@ bool isWhole(const RIPTILE& tile) {
   return tile.rect().width() == RIP_TILE_SIDE && tile.rect().height() == RIP_TILE_SIDE;
 }
 
-// Gives the tile memory that holds its pixels, or that is about to be overwritten whole.
-void provideMemory(RIPTILE& tile, bool isOverwritten) {
+// Gives the tile memory that holds its pixels, or that is about to be overwritten whole. Answers whether it left the
+// memory unpainted for that.
+bool provideMemory(RIPTILE& tile, bool isOverwritten) {
   RIPTILESTATE& state = *tile.state;
-  if (state.isInMemory) return;
+  if (state.isInMemory) return false;
   const std::lock_guard lock(state.allocation);
-  if (state.isInMemory) return;
+  if (state.isInMemory) return false;
   if (!state.memory) {
     const size_t size = memorySize(tile);
     state.memory = isWhole(tile) ? processWide<SpareMemory>().take(size) : nullptr;
@@ -113,6 +114,7 @@ void provideMemory(RIPTILE& tile, bool isOverwritten) {
   }
   if (!isOverwritten) paint(tile, state.color);
   state.isInMemory = true;
+  return isOverwritten;
 }
 
 void openForReading(RIPTILE& tile) { provideMemory(tile, false); }
@@ -126,16 +128,23 @@ int lockTile(RIPTILE* tile, void (&open)(RIPTILE&)) {
   });
 }
 
-void makeWritable(RIPTILE& tile, bool isOverwritten) {
-  provideMemory(tile, isOverwritten);
+bool makeWritable(RIPTILE& tile, bool isOverwritten) {
+  const bool isUnpainted = provideMemory(tile, isOverwritten);
   if (tile.state->isOneColor) tile.state->isOneColor = false;
+  return isUnpainted;
 }
 
 }  // namespace
 
 void openForWriting(RIPTILE& tile) { makeWritable(tile, false); }
 
-void openForWriting(RIPTILE& tile, const tagRECT& part) { makeWritable(tile, part == tile.rect()); }
+bool openForWriting(RIPTILE& tile, const tagRECT& part) { return makeWritable(tile, part == tile.rect()); }
+
+bool lockToOverwrite(RIPTILE& tile, const tagRECT& part) {
+  const bool isUnpainted = openForWriting(tile, part);
+  ++tile.state->locks;
+  return isUnpainted;
+}
 
 void releaseMemory(RIPTILE& tile) {
   std::unique_ptr<uint8_t[]> memory = std::move(tile.state->memory);

@@ -1,5 +1,7 @@
 // Walking a rectangle tile by tile, and cutting it into bands.
 
+#include <zebplatform/support/guard.h>
+
 #include "platform/raster/image.h"
 
 struct RIPTILEPARSER {
@@ -10,6 +12,7 @@ struct RIPTILEPARSER {
   int next = 0;
   tagRECT group = RIP_EMPTY_RECT;
   zeb::Handle<RIPTILE, RIPUnlockTile> lockedTile;
+  bool isUnpainted = false;  // Whether the group's tile was left unpainted for the writer to set every pixel.
   bool hasFailed = false;
 };
 
@@ -29,15 +32,36 @@ std::pair<int, int> shareOf(int index, int count, int firstTile, int tiles, int 
   return {std::max(first, start(index)), std::min(last, start(index + 1) - 1)};
 }
 
+// A group that the walk leaves before its writer asked for the next may not have been set whole, and its tile shows its
+// colour again rather than what its memory last held.
+void abandonGroup(RIPTILEPARSER& parser) {
+  if (RIPTILE* tile = parser.lockedTile.get(); tile && parser.isUnpainted) fillTile(*tile, tile->state->color);
+  parser.isUnpainted = false;
+}
+
+bool lockGroup(RIPTILEPARSER& parser, RIPTILE& tile) {
+  if (parser.mode == RIP_WALK_READ) return RIPLockTileForRead(&tile);
+  if (parser.mode != RIP_WALK_OVERWRITE) return RIPLockTile(&tile);
+  return guard(false, [&] {
+    parser.isUnpainted = lockToOverwrite(tile, parser.group);
+    return true;
+  });
+}
+
 }  // namespace
 }  // namespace zeb
 
 using namespace zeb;
 
 RIPTILEPARSER* RIPCreateTileParser() { return new (std::nothrow) RIPTILEPARSER; }
-void RIPDestroyTileParser(RIPTILEPARSER* parser) { delete parser; }
+
+void RIPDestroyTileParser(RIPTILEPARSER* parser) {
+  if (parser) abandonGroup(*parser);
+  delete parser;
+}
 
 RIPTILE* RIPInitTileRegion(RIPTILEPARSER* parser, _RIMAGE* image, const tagRECT& rect, int mode, int) {
+  abandonGroup(*parser);
   *parser = {};
   if (!image) return nullptr;
   parser->image = image;
@@ -48,6 +72,8 @@ RIPTILE* RIPInitTileRegion(RIPTILEPARSER* parser, _RIMAGE* image, const tagRECT&
 }
 
 RIPTILE* RIPGetNextTileGroup(RIPTILEPARSER* parser) {
+  // The writer is done with the group it had.
+  parser->isUnpainted = false;
   parser->lockedTile.reset();
   if (parser->hasFailed || parser->next >= RIPGetNumTilesInRegion(parser)) return nullptr;
 
@@ -57,7 +83,7 @@ RIPTILE* RIPGetNextTileGroup(RIPTILEPARSER* parser) {
   parser->group = RIPIntersectRRect(tile->rect(), parser->rect);
   if (parser->mode == RIP_WALK_WRITE_OR_COLOR && tile->state->isOneColor && parser->group == tile->rect()) return tile;
 
-  parser->hasFailed = !(parser->mode == RIP_WALK_READ ? RIPLockTileForRead(tile) : RIPLockTile(tile));
+  parser->hasFailed = !lockGroup(*parser, *tile);
   if (!parser->hasFailed) parser->lockedTile.reset(tile);
   return parser->lockedTile.get();
 }
@@ -66,6 +92,7 @@ int RIPGetNumTilesInRegion(const RIPTILEPARSER* parser) { return parser->grid.wi
 tagRECT RIPGetTileGroupBBox(const RIPTILEPARSER* parser) { return parser->group; }
 
 int RIPUninitTileRegion(RIPTILEPARSER* parser) {
+  abandonGroup(*parser);
   const bool hasFailed = parser->hasFailed;
   *parser = {};
   return !hasFailed;

@@ -1,6 +1,8 @@
 #include <zebplatform/support/tile_walk.h>
 
+#include <array>
 #include <climits>
+#include <utility>
 
 #include "tests/support/picture.h"
 
@@ -155,6 +157,28 @@ TEST(Tiles, ThatTakeTheMemoryOfOnesThatWentStartAsTheirColor) {
     EXPECT_TRUE(samePixels(pictureOf(image.get()), flat(type, 2 * RIP_TILE_SIDE, RIP_TILE_SIDE, pixel)))
         << "type " << type;
   }
+}
+
+// A walk for a writer that sets every pixel of its groups leaves fresh tiles unpainted, so one that the writer leaves
+// unfinished must show its colour again, not what the memory last held.
+TEST(Tiles, WalkedToBeOverwrittenShowTheWriterOrTheirColor) {
+  const int width = 3 * RIP_TILE_SIDE, height = RIP_TILE_SIDE + 10;
+  static_cast<void>(imageOf(noise(R_IMG_RGB, width, height)));
+  const ImageHandle image(RIPCreateImageEx2(R_IMG_RGB, width, height, 0, 0, RIP_TILED, &kOrange, nullptr, nullptr));
+  {
+    zeb::TileWalk walk(image.get(), RIPGetImageRect(image.get()), RIP_WALK_OVERWRITE);
+    bool isFirst = true;
+    for (const zeb::Block group : walk) {
+      // The first tile is set whole, the second only in its bottom row before the walk is left.
+      const int top = isFirst ? group.rect.top : group.rect.bottom;
+      for (int y = group.rect.bottom; y <= top; ++y) std::ranges::fill(group.row(y), 9);
+      if (!std::exchange(isFirst, false)) break;
+    }
+  }
+  const Picture expected = computed(R_IMG_RGB, width, height, [](int x, int y, int plane) {
+    return x < RIP_TILE_SIDE && y < RIP_TILE_SIDE ? 9 : std::array{0, 128, 255}[plane];
+  });
+  EXPECT_TRUE(samePixels(pictureOf(image.get()), expected));
 }
 
 TEST(Tiles, AreWalkedLeftToRightFromTheBottomInBothLayouts) {

@@ -52,6 +52,10 @@ enum RIP_WALK_MODE : int {
   /// Like `RIP_WALK_WRITE`, but a tile that is one colour and that the rectangle covers whole is handed over as it is,
   /// unlocked, for `RIPGetTileColor` and `RIPSetTileColor`.
   RIP_WALK_WRITE_OR_COLOR = 7,
+  /// Like `RIP_WALK_WRITE`, for a writer that sets every pixel of a group before it asks for the next: a tile of one
+  /// colour that the rectangle covers whole is not painted first. A walk that ends before its group is done paints
+  /// that tile then, so no pixel is left that neither the colour nor the writer made.
+  RIP_WALK_OVERWRITE = 11,
 };
 
 ZEB_API RIPTILEPARSER* RIPCreateTileParser();
