@@ -106,10 +106,10 @@ ZEB_HOT_LOOP void blurBundle(SamplesAt samplesAt, int length, size_t lanes, cons
   }
 }
 
-// Calls `work(first, count, state)` for bundles of up to `lines` of the `total` lines, on every processor. Each share
-// of bundles has a `state` of its own, from `makeState()`.
+// Calls `work(first, count, state)` for bundles of up to `lines` of the `total` lines, on every processor, taken from
+// the last line back if `isBackwards`. Each share of bundles has a `state` of its own, from `makeState()`.
 template <class MakeState, class Work>
-void forEachBundle(int total, int lines, const MakeState& makeState, const Work& work) {
+void forEachBundle(int total, int lines, bool isBackwards, const MakeState& makeState, const Work& work) {
   // The shares have as nearly the same number of bundles as they can: where some had one more than others, as 48
   // bundles in 32 shares would, the processors that took those last would keep the rest waiting.
   const int bundles = (total - 1) / lines + 1;
@@ -117,7 +117,7 @@ void forEachBundle(int total, int lines, const MakeState& makeState, const Work&
   forEachShare(0, bundles - 1, (bundles + most - 1) / most, [&](int firstBundle, int lastBundle) {
     auto state = makeState();
     for (int bundle = firstBundle; bundle <= lastBundle; ++bundle) {
-      const int first = bundle * lines;
+      const int first = (isBackwards ? bundles - 1 - bundle : bundle) * lines;
       work(first, std::min(lines, total - first), state);
     }
   });
@@ -179,8 +179,10 @@ void blurImage(_RIMAGE& image, const Box& box) {
     const auto rowOf = [&](int y) { return pixelAt(left, y); };
     blurBundle<Sample>(rowOf, height, size_t(columns) * Planes, box, buffers.rings.get());
   };
-  forEachBundle(height, kLines, buffersFor(width, height, kLines, true), blurRows);
-  forEachBundle(width, kColumnsInBundle, buffersFor(height, width, kColumnsInBundle, false), blurColumns);
+  // A copy into the image ends at its top, and so the rows are blurred from the top down and the columns from the
+  // bottom up: each pass starts on what the cache still holds of the one before it.
+  forEachBundle(height, kLines, true, buffersFor(width, height, kLines, true), blurRows);
+  forEachBundle(width, kColumnsInBundle, false, buffersFor(height, width, kColumnsInBundle, false), blurColumns);
 }
 
 }  // namespace
