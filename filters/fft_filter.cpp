@@ -41,6 +41,26 @@ int alongRows(int first, int last, IMGPROGRESS* progress, Work&& work) {
                            [&](int from, int to, IMGPROGRESS* own) { return forEachStep(from, to, own, work); });
 }
 
+// The size of the large pages that the system gives a buffer that asks for them.
+constexpr size_t kLargePage = size_t{2} << 20;
+
+// Has the system clear the pages of part `part` of `parts` of the `size` bytes from `memory`, cut where large pages
+// begin. The system clears a fresh page for the first thread that writes to it, and another thread that meets it there
+// clears one as well, or waits; processors that each take a part of a buffer this way before they write to it do not
+// meet. It is only a hint.
+void takePages([[maybe_unused]] void* memory, [[maybe_unused]] size_t size, [[maybe_unused]] int part,
+               [[maybe_unused]] int parts) {
+#ifdef MADV_POPULATE_WRITE
+  auto* bytes = static_cast<char*>(memory);
+  const size_t skew = reinterpret_cast<uintptr_t>(bytes) % kLargePage;
+  const size_t pages = (skew + size + kLargePage - 1) / kLargePage;
+  const size_t first = pages * part / parts, end = pages * (part + 1) / parts;
+  if (end == first) return;
+  const size_t from = std::max(first * kLargePage, skew) - skew, to = std::min(end * kLargePage - skew, size);
+  adviseWholePages(bytes + from, to - from, MADV_POPULATE_WRITE);
+#endif
+}
+
 // A buffer for a run's numbers that starts on a cache line and asks for large pages: each fresh page costs the system
 // a step, and a column takes a page of each row. It starts out unwritten. The large pages are only a hint.
 template <class Number>
@@ -56,6 +76,11 @@ class LargeBuffer {
   }
 
   Number* data() const { return data_; }
+
+  // Takes the pages of part `part` of `parts` of the numbers from `first` to `end` - 1 (`takePages`).
+  void takePages(size_t first, size_t end, int part, int parts) const {
+    zeb::takePages(data_ + first, (end - first) * sizeof(Number), part, parts);
+  }
 
  private:
   static constexpr size_t kLine = 64 / sizeof(Number);
@@ -79,6 +104,13 @@ class Field {
 
   Complex* row(int y) const { return values_.data() + y * stride_; }
   ComplexLines rows(int first, int count) const { return {row(first), count, stride_, 1}; }
+
+  // Takes the pages of part `part` of `parts` of the rows above the area. Those rows are first written by the
+  // transform of the columns, in which every batch writes every row, so that the processors would all meet at each
+  // fresh page; this lets them take their pages while each works on rows of its own.
+  void takeRowsAbove(int part, int parts) const {
+    values_.takePages(height * stride_, paddedHeight * stride_, part, parts);
+  }
 
   const int width, height, paddedWidth, paddedHeight;
 
@@ -105,11 +137,14 @@ float brightnessOf(const uint8_t* pixel) {
 // Batches of lines go to the processors, each of which transforms them with a transform of its own, of one plan:
 // `load(transform, first, count)` puts in `count` lines from `first`, and `store(transform, first, count)` takes out
 // their transform while the processor still holds it.
+// How many batches hold `lines` lines.
+int batchesOf(int lines) { return (lines + FourierTransform::kBatch - 1) / FourierTransform::kBatch; }
+
 template <class Load, class Store>
 int transformLines(int lines, int length, FourierTransform::Direction direction, IMGPROGRESS* progress, Load&& load,
                    Store&& store) {
   constexpr int kBatch = FourierTransform::kBatch;
-  const int batches = (lines + kBatch - 1) / kBatch;
+  const int batches = batchesOf(lines);
   const FourierTransform::Plan plan(length, direction);
   return forEachStepAtOnce(0, batches - 1, progress, [&](int first, int last, IMGPROGRESS* own) {
     FourierTransform transform(plan);
@@ -209,6 +244,10 @@ class RingWeights {
 
   // Works out the weights on all processors. Answers `IMG_OK` or `IMG_CANCELLED`.
   int fill(IMGPROGRESS* progress) {
+    // The processors start on rows that lie together, so each takes pages of its own first (`takePages`).
+    const size_t size = width_ * rows_;
+    const int parts = static_cast<int>(size * sizeof(float) / kLargePage) + 2;
+    require(alongRows(0, parts - 1, nullptr, [&](int part) { weights_.takePages(0, size, part, parts); }) == IMG_OK);
     if (const int result = alongRows(0, rows_ - 1, progress, [&](int v) { fillFromDiagonal(v); }); result != IMG_OK)
       return result;
     const int squares = (diagonal() + kSquare - 1) / kSquare;
@@ -361,6 +400,7 @@ int transformSource(const EFFECT_DATA& run, const Field& field, IMGPROGRESS* pro
       },
       [&](const FourierTransform& transform, int first, int count) {
         transform.store(field.rows(first, count), field.paddedWidth);
+        field.takeRowsAbove(first / FourierTransform::kBatch, batchesOf(field.height));
       });
 }
 
@@ -391,7 +431,7 @@ int passRing(const Field& field, const FFTPARAMS& params, IMGPROGRESS* progress,
       });
   if (result != IMG_OK) return result;
   scope.advance();
-  spans.resize((field.width + FourierTransform::kBatch - 1) / FourierTransform::kBatch);
+  spans.resize(batchesOf(field.width));
   return transformLines(
       field.width, field.paddedHeight, kInverse, progress,
       [&](FourierTransform& transform, int first, int count) {
