@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "platform/raster/bits.h"
 #include "platform/raster/shares.h"
@@ -226,6 +227,50 @@ void stretchByNearest(_RIMAGE& dst, const tagRECT& to, const _RIMAGE& src, const
   }
 }
 
+// Gives the tiles under `rect` their memory, each on one processor: the rows that are shared out would otherwise
+// meet at each fresh tile and wait while the first of them paints it. A tile that `rect` covers whole is not painted,
+// as every row of it is about to be set; unless `keep()` is called, those are one colour again at the end.
+class OpenedTiles {
+ public:
+  OpenedTiles(_RIMAGE& image, const tagRECT& rect)
+      : grid_(tilesUnder(rect)), image_(image), unpainted_(size_t(grid_.width()) * grid_.height()) {
+    try {
+      forEachShare(0, static_cast<int>(std::ssize(unpainted_)) - 1, 1, [&](int first, int last) {
+        for (int i = first; i <= last; ++i)
+          unpainted_[i] = openForWriting(tile(i), RIPIntersectRRect(tile(i).rect(), rect));
+      });
+    } catch (...) {
+      recolor();
+      throw;
+    }
+  }
+
+  ~OpenedTiles() {
+    if (!isKept_) recolor();
+  }
+
+  OpenedTiles(const OpenedTiles&) = delete;
+  OpenedTiles& operator=(const OpenedTiles&) = delete;
+
+  void keep() { isKept_ = true; }
+
+ private:
+  RIPTILE& tile(size_t i) const {
+    return image_.tileRows[grid_.bottom + i / grid_.width()][grid_.left + i % grid_.width()];
+  }
+
+  void recolor() {
+    for (size_t i = 0; i < unpainted_.size(); ++i) {
+      if (unpainted_[i]) fillTile(tile(i), tile(i).state->color);
+    }
+  }
+
+  const tagRECT grid_;
+  _RIMAGE& image_;
+  std::vector<uint8_t> unpainted_;  // Not of bool, whose elements share bytes that the processors would write at once.
+  bool isKept_ = false;
+};
+
 }  // namespace
 
 void stretch(_RIMAGE& dst, const Area& to, const _RIMAGE& src, const tagRECT& from, int mode) {
@@ -235,11 +280,13 @@ void stretch(_RIMAGE& dst, const Area& to, const _RIMAGE& src, const tagRECT& fr
   if (RIPIsRRectEmpty(visible)) return;
   const Axis x{from.width(), to.width, int64_t{visible.left} - to.x, visible.width()};
   const bool smooth = mode == RIP_STRETCH_SMOOTH && src.type != R_IMG_PALETTED && src.type != R_IMG_BW;
+  OpenedTiles opened(dst, visible);
   forEachShare(visible.bottom, visible.top, kRowsPerTask, [&](int bottom, int top) {
     const tagRECT part{visible.left, top, visible.right, bottom};
     const Axis y{from.height(), to.height, int64_t{bottom} - to.y, part.height()};
     (smooth ? stretchSmoothly : stretchByNearest)(dst, part, src, from, x, y);
   });
+  opened.keep();
 }
 
 }  // namespace zeb
