@@ -24,7 +24,7 @@ using Position = Subpixel<kFractionBits>;
 
 /// A coordinate in 64ths, rounded down. What lies beyond every image, or is no number, comes to lie just beyond.
 inline int32_t inSixtyFourths(double coordinate, int maxFraction) {
-  const double inReach = coordinate >= 0 ? std::min(coordinate, double{RIP_MAX_SIDE}) : -1;
+  const double inReach = std::min(coordinate >= 0 ? coordinate : -1, double{RIP_MAX_SIDE});
   const auto steps = static_cast<int32_t>(inReach * kWholePixel);
   if (maxFraction == kFractionMask) return steps;
   return std::min(steps, (steps & ~kFractionMask) + maxFraction);
