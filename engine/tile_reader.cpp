@@ -1,6 +1,7 @@
 #include "engine/tile_reader.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zeb {
 
@@ -11,10 +12,15 @@ RIPTILE* IMGGetTileAtPixel(_RIMAGE* image, int x, int y) {
 }
 
 void TileReader::moveTo(int x, int y) {
+  if (previous_.rect.contains(x, y)) {
+    std::swap(lock_, previousLock_);
+    std::swap(pixels_, previous_);
+    return;
+  }
   RIPTILE* tile = IMGGetTileAtPixel(image_, x, y);
   require(RIPLockTileForRead(tile));
-  lock_.reset(tile);
-  pixels_ = blockOf(*tile);
+  previousLock_ = std::exchange(lock_, Handle<RIPTILE, RIPUnlockTile>(tile));
+  previous_ = std::exchange(pixels_, blockOf(*tile));
 }
 
 void readAlpha(const _RIMAGE* image, const Block& out) {

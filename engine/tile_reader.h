@@ -11,7 +11,7 @@ namespace zeb {
 /// The tile that holds a pixel, not locked; null outside the image.
 RIPTILE* IMGGetTileAtPixel(_RIMAGE* image, int x, int y);
 
-/// Random access to an image. It keeps the tile that it last read locked, and throws when it cannot lock one.
+/// Random access to an image. It keeps the two tiles that it last read locked, and throws when it cannot lock one.
 class TileReader {
  public:
   explicit TileReader(_RIMAGE* image) : image_(image) {}
@@ -31,6 +31,9 @@ class TileReader {
   _RIMAGE* image_;
   Handle<RIPTILE, RIPUnlockTile> lock_;
   ConstBlock pixels_;
+  // Reads that cross a tile's border go back and forth between two tiles.
+  Handle<RIPTILE, RIPUnlockTile> previousLock_;
+  ConstBlock previous_;
 };
 
 /// Random access to an image's alpha, in the image's own coordinates. Outside the alpha image it reads 0.
