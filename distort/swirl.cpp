@@ -48,14 +48,26 @@ struct Swirl : Mapping {
       const Point normalised = ellipse.normalised(pixels[i]);
       acrossAxis[i] = normalised.x;
       upAxis[i] = normalised.y;
-      angles[i] = angleAt(normalised, QuickTrig{});
+      angles[i] = angleAt(normalised, RoughTrig{});
     }
     for (size_t i = first; i < end; ++i) {
-      sines[i] = QuickTrig::sin(angles[i]);
-      cosines[i] = QuickTrig::cos(angles[i]);
+      sines[i] = RoughTrig::sin(angles[i]);
+      cosines[i] = RoughTrig::cos(angles[i]);
     }
     for (size_t i = first; i < end; ++i) sources.set(i, turnedBy({acrossAxis[i], upAxis[i]}, sines[i], cosines[i]));
     return {first, end};
+  }
+
+  // In 64ths, four times what the rough sines can put a source point off by. Off by 2.6e-11 at most, the sine of the
+  // distance from the centre moves the angle by that times the angle at the centre, and with their own error the sine
+  // and cosine of the angle are off by 1.1e-11 + 4e-11 |angle at centre| at most. Turned by them, a point in half axes
+  // moves by 1.5 times that, and then by the last bits of the steps that follow.
+  Point safeClearance() const {
+    const double halfAxis = std::max(ellipse.halfAxes.x, ellipse.halfAxes.y);
+    const double reach = std::max(std::abs(ellipse.centre.x), std::abs(ellipse.centre.y)) + 1.5 * halfAxis;
+    const double turnError = 1.1e-11 + 4e-11 * std::abs(angleAtCentre);
+    const double off = 4 * kWholePixel * (1.5 * halfAxis * turnError + 2e-15 * halfAxis + 5e-16 * reach);
+    return {off, off};
   }
 
   Corner cornerOf(Point pixel) const {

@@ -1,5 +1,5 @@
-// Two sets of sine and cosine for a mapping to be written over: the standard library's, which define the result, and a
-// polynomial that the compiler can vectorise, which finds the same result sooner nearly everywhere (see frame.h).
+// Sines and cosines for a mapping to be written over: the standard library's, which define the result, and polynomials
+// that the compiler can vectorise, which find the same result sooner nearly everywhere (see frame.h).
 #pragma once
 
 #include <algorithm>
@@ -18,8 +18,11 @@ struct ExactTrig {
   static double sinOfAcute(double angle) { return std::sin(angle); }
 };
 
-/// Within 1e-15 x (1 + |angle|) of the truth.
-struct QuickTrig {
+/// A Taylor series of `Terms` terms.
+template <size_t Terms>
+struct SeriesTrig {
+  static_assert(Terms % 2 == 0);
+
   static double sin(double angle) { return sineOfTurns(angle * kTurnsPerRadian); }
   static double cos(double angle) { return sineOfTurns(angle * kTurnsPerRadian + 0.25); }
   /// The same as `sin` for an angle from 0 to a quarter turn, where there is nothing to reduce; anything else for other
@@ -30,12 +33,12 @@ struct QuickTrig {
   static constexpr double kTurnsPerRadian = std::numbers::inv_pi / 2;
 
   // The Taylor series of sin(2 pi t) / t in t^2, highest power first.
-  static constexpr std::array<double, 10> kSeries = [] {
+  static constexpr std::array<double, Terms> kSeries = [] {
     constexpr double kTurn = 2 * std::numbers::pi;
-    std::array<double, 10> series{};
+    std::array<double, Terms> series{};
     double term = kTurn;
-    for (int i = 1; i <= 10; ++i) {
-      series[10 - i] = term;
+    for (int i = 1; i <= int{Terms}; ++i) {
+      series[Terms - i] = term;
       term *= -kTurn * kTurn / (2 * i * (2 * i + 1));
     }
     return series;
@@ -57,5 +60,10 @@ struct QuickTrig {
     return (odd * square + even) * withinQuarter;
   }
 };
+
+/// Within 1e-15 x (1 + |angle|) of the truth.
+using QuickTrig = SeriesTrig<10>;
+/// Within 1e-11 x (1 + |angle|) of the truth, for a mapping that says how far that can put its points off.
+using RoughTrig = SeriesTrig<8>;
 
 }  // namespace zeb
