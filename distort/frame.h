@@ -14,7 +14,8 @@
 // those few are mapped again with the exact ones. A mapping whose sines make one long chain per pixel may map a whole
 // row in short steps instead, with
 //
-//     // As `sourceOf` over `QuickTrig`; answers the run of pixels that took sines, as indices from first to end.
+//     // As `sourceOf` over sines whose error `safeClearance` allows for; answers the run of pixels whose sources took
+//     // them, as indices from first to end.
 //     std::pair<size_t, size_t> quickSourcesOf(std::span<const Point> pixels, RowOfPoints& sources) const;
 #pragma once
 

@@ -50,12 +50,15 @@ struct Swirl : Mapping {
       upAxis[i] = normalised.y;
       angles[i] = angleAt(normalised, RoughTrig{});
     }
+    // Without an angle each point is turned by a zero of the angle's sign, which is its own sine and whose cosine is 1,
+    // so that those are exact and no source is in doubt.
+    const bool isStill = angleAtCentre == 0;
     for (size_t i = first; i < end; ++i) {
-      sines[i] = RoughTrig::sin(angles[i]);
-      cosines[i] = RoughTrig::cos(angles[i]);
+      sines[i] = isStill ? angleAtCentre : RoughTrig::sin(angles[i]);
+      cosines[i] = isStill ? 1 : RoughTrig::cos(angles[i]);
     }
     for (size_t i = first; i < end; ++i) sources.set(i, turnedBy({acrossAxis[i], upAxis[i]}, sines[i], cosines[i]));
-    return {first, end};
+    return {first, isStill ? first : end};
   }
 
   // In 64ths, four times what the rough sines can put a source point off by. Off by 2.6e-11 at most, the sine of the

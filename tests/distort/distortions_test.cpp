@@ -45,9 +45,11 @@ TEST(Swirl, TurnsOneWayByPointAndTheOtherByArea) {
       return Spot{centre.x + rx * (u * std::cos(a) - v * std::sin(a)),
                   centre.y + ry * (u * std::sin(a) + v * std::cos(a))};
     };
-    s.expect(IMGSwirlPrep(s.source.type, 5000, kMiddle, 0, 7), [&](int x, int y) {
-      return s.byPoint(x, y, turned(x, y, -3959).value_or(Spot{1.0 * x, 1.0 * y}), 63, s.bounds);
-    });
+    for (const auto& [angle, turn] : {std::pair{5000, -3959}, {0, 0}}) {
+      s.expect(IMGSwirlPrep(s.source.type, angle, kMiddle, 0, 7), [&](int x, int y) {
+        return s.byPoint(x, y, turned(x, y, turn).value_or(Spot{1.0 * x, 1.0 * y}), 63, s.bounds);
+      });
+    }
     // The ellipse reaches past the picture's left edge, and past both ends of some tiles' rows.
     s.expect(IMGSwirlPrep(s.source.type, -200, 40, 150, 7), [&](int x, int y) {
       return s.byPoint(x, y, turned(x, y, 200, {40, 150}).value_or(Spot{1.0 * x, 1.0 * y}), 63, s.bounds);
