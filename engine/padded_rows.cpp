@@ -7,7 +7,7 @@
 namespace zeb {
 namespace {
 
-// How far ahead the pixels beside the rows are asked for: a few rows' work covers the memory's delay.
+// How far ahead rows are asked of memory: a few rows' work covers its delay.
 constexpr int kRowsAhead = 16;
 
 // Where in a 64-bit number the byte at that place of its memory goes.
@@ -44,11 +44,7 @@ TileRows::TileRows(_RIMAGE* image, const tagRECT& block, const tagRECT& area)
       before_(image),
       after_(image) {}
 
-const RowInPlace& TileRows::operator[](int y) {
-  y = std::clamp(y, block_.bottom, block_.top);
-  Kept& kept = kept_[(y - block_.bottom) % kept_.size()];
-  if (kept.y == y) return kept.row;
-
+const RowInPlace& TileRows::read(Kept& kept, int y) {
   kept.y = y;
   kept.row.samples = kept.column.at(left_, y);
   // The pixels beside the area lie in the tiles on either side, unless the block ends with the area.
@@ -61,9 +57,9 @@ const RowInPlace& TileRows::operator[](int y) {
   };
   copyPixel(beforeX_, before_, kept.row.before, static_cast<int>(sizeof(kept.row.before)) - pixelBytes_);
   copyPixel(afterX_, after_, kept.row.after, 0);
-  // Each of those pixels is on a line of memory of its own, which the processor does not foresee.
+  // Each of the pixels beside is on a line of memory of its own, which the processor does not foresee.
   before_.fetchAhead(beforeX_, y + kRowsAhead);
-  kept.column.fetchRowAhead(left_, right_, y + kRowsAhead);
+  kept.column.fetchAhead(left_, right_, y + kRowsAhead);
   after_.fetchAhead(afterX_, y + kRowsAhead);
   return kept.row;
 }

@@ -44,7 +44,11 @@ class TileRows {
   TileRows(_RIMAGE* image, const tagRECT& block, const tagRECT& area);
 
   /// Row y of the area. A row beyond the block is the block's nearest.
-  const RowInPlace& operator[](int y);
+  const RowInPlace& operator[](int y) {
+    y = std::clamp(y, block_.bottom, block_.top);
+    Kept& kept = kept_[static_cast<size_t>(y - block_.bottom) % kept_.size()];
+    return kept.y == y ? kept.row : read(kept, y);
+  }
 
  private:
   /// The pixels of one column of tiles where they lie. A tile of one colour is read from a row of that colour, since
@@ -63,11 +67,10 @@ class TileRows {
     void fetchAhead(int x, int y) const {
       if (pixels_.rect.contains(x, y)) __builtin_prefetch(pixels_.at(x, y));
     }
-    void fetchRowAhead(int left, int right, int y) const {
+    /// Asks memory for the pixels from `left` to `right` of row y, if they lie in the tile at hand.
+    void fetchAhead(int left, int right, int y) const {
       if (!pixels_.rect.contains(left, y)) return;
-      const uint8_t* first = pixels_.at(left, y);
-      const uint8_t* last = pixels_.at(right, y);
-      for (const uint8_t* p = first; p <= last; p += 64) __builtin_prefetch(p);
+      for (const uint8_t* at = pixels_.at(left, y); at <= pixels_.at(right, y); at += 64) __builtin_prefetch(at);
     }
 
    private:
@@ -86,6 +89,8 @@ class TileRows {
     TileColumn column;
     RowInPlace row;
   };
+
+  const RowInPlace& read(Kept& kept, int y);
 
   tagRECT block_;
   int left_, right_;
