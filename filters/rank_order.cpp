@@ -22,6 +22,8 @@ IMGMAPPARAMS* prepareRankFilter(IMG_EFFECT kind, unsigned imageType, int radius,
     IMGKrnCreateRankFilterParams(effect, clamped).level = level;
     // The smallest median reads its rows where they lie, which saves copying them together.
     effect.traits.readsSourceTiles = kind == IMG_EFFECT_MEDIAN && clamped == 1;
+    // The medians are taken of every row of a group whole, so a fresh destination is not painted first.
+    effect.traits.setsEveryPixel = kind == IMG_EFFECT_MEDIAN || kind == IMG_EFFECT_DUST_SCRATCH;
   });
 }
 

@@ -101,6 +101,16 @@ TEST(RankOrder, MedianReadsItsSourceWhereverTheRectanglesLie) {
   }
 }
 
+TEST(RankOrder, MedianFillsAFreshDestination) {
+  const Picture in = noise(R_IMG_RGB, 300, 270);
+  const ImageHandle source = imageOf(in);
+  for (const int radius : {1, 2}) {
+    const ImageHandle destination = zeb::makeImage(R_IMG_RGB, 300, 270);
+    EXPECT_EQ(runEffect(IMGKrnMedianPrep(in.type, radius), source.get(), destination.get()), IMG_OK);
+    EXPECT_TRUE(samePixels(pictureOf(destination.get()), slowMedian(in, radius, in.rect()))) << "radius " << radius;
+  }
+}
+
 TEST(RankOrder, DustAndScratchKeepsSamplesThatAreCloserToTheMedianThanTheThreshold) {
   const Picture in = noise(R_IMG_RGB, 70, 20), median = slowMedian(in, 2, in.rect());
   for (const int threshold : {-3, 60, 256}) {
