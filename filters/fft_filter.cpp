@@ -250,8 +250,10 @@ class RingWeights {
     require(alongRows(0, parts - 1, nullptr, [&](int part) { weights_.takePages(0, size, part, parts); }) == IMG_OK);
     if (const int result = alongRows(0, rows_ - 1, progress, [&](int v) { fillFromDiagonal(v); }); result != IMG_OK)
       return result;
+    // Square `square` copies `square` + 1 squares across, so the longest are handed out first, and the short ones fill
+    // in at the end.
     const int squares = (diagonal() + kSquare - 1) / kSquare;
-    return alongRows(0, squares - 1, nullptr, [&](int square) { mirror(square); });
+    return alongRows(0, squares - 1, nullptr, [&](int step) { mirror(squares - 1 - step); });
   }
 
   int rows() const { return rows_; }
