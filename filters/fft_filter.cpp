@@ -186,7 +186,9 @@ ZEB_HOT_LOOP void loadMeans(FourierTransform& transform, const Means& means, int
 }
 
 // The brightness of `count` rows of the source area from `first`, as lines padded with zeros. A tile group's rows
-// are worked out side by side first, and then turned into the batch's points.
+// are worked out side by side first, and then turned into the batch's points. A batch that crosses a border between
+// rows of tiles takes its lines from two groups in each column of tiles, and the means of the one are gone by the time
+// of the other, so only a group that holds every line of a full batch is turned a block at a time.
 template <int Planes>
 void loadBrightness(FourierTransform& transform, _RIMAGE* image, const tagRECT& area, const Field& field, int first,
                     int count) {
@@ -194,14 +196,16 @@ void loadBrightness(FourierTransform& transform, _RIMAGE* image, const tagRECT& 
   const int bottom = area.bottom + first;
   for (const Block group : TileWalk(image, {area.left, bottom + count - 1, area.right, bottom}, RIP_WALK_READ)) {
     const int width = group.rect.width(), start = group.rect.left - area.left;
+    const int low = group.rect.bottom - bottom, high = group.rect.top - bottom;
     require(width <= RIP_TILE_SIDE);
     for (int y = group.rect.bottom; y <= group.rect.top; ++y)
       meansOf<Planes>(group.row(y).data(), width, means[y - bottom]);
-    const int blocks = count == FourierTransform::kBatch ? width / Points::kWidth * Points::kWidth : 0;
+    const bool whole = low == 0 && high == FourierTransform::kBatch - 1;
+    const int blocks = whole ? width / Points::kWidth * Points::kWidth : 0;
     loadMeans(transform, means, start, blocks);
     for (int x = blocks; x < width; ++x) {
       Points& points = transform.input(start + x);
-      for (int line = 0; line < count; ++line) points.set(line, {means[line][x], 0});
+      for (int line = low; line <= high; ++line) points.set(line, {means[line][x], 0});
     }
   }
   for (int x = field.width; x < field.paddedWidth; ++x) transform.input(x) = {};

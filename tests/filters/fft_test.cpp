@@ -145,11 +145,12 @@ TEST(FftFilter, LeavesBlackWhereThereIsNothingToStretchOrNoRing) {
 }
 
 // A host that fills the run record itself may leave the bounds empty: the filter needs only the two rectangles. These
-// lie across the tiles' borders at different places, so that a tile of the destination takes pixels from four.
+// lie across the tiles' borders at different places, so that a tile of the destination takes pixels from four, and a
+// batch of the source's rows takes them from two rows of tiles.
 TEST(FftFilter, WorksFromTheRectanglesAlone) {
   const Picture photo = noise(R_IMG_RGB, 300, 280);
-  const tagRECT from = tagRECT::at(7, 0, 270, 261), to = tagRECT::at(25, 12, 270, 261);
-  const Picture part = computed(R_IMG_RGB, 270, 261, [&](int x, int y, int p) { return photo.at(x + 7, y, p); });
+  const tagRECT from = tagRECT::at(7, 3, 270, 261), to = tagRECT::at(25, 12, 270, 261);
+  const Picture part = computed(R_IMG_RGB, 270, 261, [&](int x, int y, int p) { return photo.at(x + 7, y + 3, p); });
   const Picture filtered = slowFilter(part, 30, 50);
   const Picture expected = computedLike(photo, [&](int x, int y, int p) {
     return to.contains(x, y) ? filtered.at(x - to.left, y - to.bottom, p) : photo.at(x, y, p);
