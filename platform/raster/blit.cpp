@@ -65,22 +65,13 @@ void transfer(_RIMAGE& dst, const _RIMAGE& src, const Transfer& blocks, bool inv
   }
   if (dst.type == R_IMG_BW) return transferBits(dst, src, blocks, invert);
 
-  // Each processor takes runs of the destination's tiles, which no other one writes. A picture has too few rows of
-  // tiles to keep every processor busy.
-  const tagRECT grid = tilesUnder(blocks.dstRect);
-  const int columns = grid.width();
-  forEachShare(0, columns * grid.height() - 1, 1, [&](int first, int last) {
-    for (int i = first; i <= last; ++i) {
-      const tagRECT tile = tagRECT::at((grid.left + i % columns) * RIP_TILE_SIDE,
-                                       (grid.bottom + i / columns) * RIP_TILE_SIDE, RIP_TILE_SIDE, RIP_TILE_SIDE);
-      forEachTile(dst, RIPIntersectRRect(blocks.dstRect, tile), [&](RIPTILE& dstTile, const tagRECT& group) {
-        const tagRECT wanted = blocks.sourceOf(group);
-        forEachTile(src, wanted, [&](const RIPTILE& srcTile, const tagRECT& from) {
-          const tagRECT part = RIPOffsetRRect(from, group.left - wanted.left, group.bottom - wanted.bottom);
-          transferPiece(dstTile, part, srcTile, from, invert);
-        });
-      });
-    }
+  // Each processor takes tiles of the destination, which no other one writes.
+  forEachTileAtOnce(dst, blocks.dstRect, [&](RIPTILE& dstTile, const tagRECT& group, int) {
+    const tagRECT wanted = blocks.sourceOf(group);
+    forEachTile(src, wanted, [&](const RIPTILE& srcTile, const tagRECT& from) {
+      const tagRECT part = RIPOffsetRRect(from, group.left - wanted.left, group.bottom - wanted.bottom);
+      transferPiece(dstTile, part, srcTile, from, invert);
+    });
   });
 }
 

@@ -6,6 +6,8 @@
 
 #include <type_traits>
 
+#include "platform/raster/image.h"
+
 namespace zeb {
 
 /// Calls `work(from, to)` for the `Shares` of the numbers `first` to `last`, at once on the task runner; none has fewer
@@ -27,6 +29,21 @@ void forEachShare(int first, int last, int grain, Work&& work) {
     return static_cast<int>(MT_DONE);
   };
   require(MTRunTasks(job.shares.count(), share, &job, nullptr, 0, nullptr, 0) == MT_DONE);
+}
+
+/// Calls `work(tile, part, index)` as `forEachTile` does, with the tiles shared out one by one rather than by rows of
+/// them, of which a picture has too few to keep every processor busy. `index` counts the tiles under `rect` from the
+/// bottom left, row by row.
+template <class Work>
+void forEachTileAtOnce(const _RIMAGE& image, const tagRECT& rect, Work&& work) {
+  const tagRECT grid = tilesUnder(rect);
+  const int columns = grid.width();
+  forEachShare(0, columns * grid.height() - 1, 1, [&](int first, int last) {
+    for (int i = first; i <= last; ++i) {
+      RIPTILE& tile = image.tileRows[grid.bottom + i / columns][grid.left + i % columns];
+      work(tile, RIPIntersectRRect(tile.rect(), rect), i);
+    }
+  });
 }
 
 }  // namespace zeb

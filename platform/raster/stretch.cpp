@@ -232,12 +232,12 @@ void stretchByNearest(_RIMAGE& dst, const tagRECT& to, const _RIMAGE& src, const
 // as every row of it is about to be set; unless `keep()` is called, those are one colour again at the end.
 class OpenedTiles {
  public:
-  OpenedTiles(_RIMAGE& image, const tagRECT& rect)
-      : grid_(tilesUnder(rect)), image_(image), unpainted_(size_t(grid_.width()) * grid_.height()) {
+  OpenedTiles(_RIMAGE& image, const tagRECT& rect) {
+    const tagRECT grid = tilesUnder(rect);
+    unpainted_.resize(size_t(grid.width()) * grid.height());
     try {
-      forEachShare(0, static_cast<int>(std::ssize(unpainted_)) - 1, 1, [&](int first, int last) {
-        for (int i = first; i <= last; ++i)
-          unpainted_[i] = openForWriting(tile(i), RIPIntersectRRect(tile(i).rect(), rect));
+      forEachTileAtOnce(image, rect, [&](RIPTILE& tile, const tagRECT& part, int index) {
+        if (openForWriting(tile, part)) unpainted_[index] = &tile;
       });
     } catch (...) {
       recolor();
@@ -255,19 +255,13 @@ class OpenedTiles {
   void keep() { isKept_ = true; }
 
  private:
-  RIPTILE& tile(size_t i) const {
-    return image_.tileRows[grid_.bottom + i / grid_.width()][grid_.left + i % grid_.width()];
-  }
-
   void recolor() {
-    for (size_t i = 0; i < unpainted_.size(); ++i) {
-      if (unpainted_[i]) fillTile(tile(i), tile(i).state->color);
+    for (RIPTILE* tile : unpainted_) {
+      if (tile) fillTile(*tile, tile->state->color);
     }
   }
 
-  const tagRECT grid_;
-  _RIMAGE& image_;
-  std::vector<uint8_t> unpainted_;  // Not of bool, whose elements share bytes that the processors would write at once.
+  std::vector<RIPTILE*> unpainted_;
   bool isKept_ = false;
 };
 
