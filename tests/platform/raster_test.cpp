@@ -234,7 +234,7 @@ TEST(Stretch, ByNearestTakesThePixelUnderEachCentre) {
   for (const unsigned type : {R_IMG_RGB, R_IMG_BW}) {
     const Picture picture = noise(type, 299, 270);
     for (const auto& [width, height] : {std::pair{300, 270}, {298, 271}, {613, 9}, {120, 700}}) {
-      const auto nearest = [&](int x, int y, int p) {
+      const auto nearest = [&, width = width, height = height](int x, int y, int p) {
         return picture.at(static_cast<int>((2 * x + 1) * 299LL / (2 * width)),
                           static_cast<int>((2 * y + 1) * 270LL / (2 * height)), p);
       };
