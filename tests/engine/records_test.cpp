@@ -61,5 +61,36 @@ TEST(HostsWorker, TakesNoTraitOfTheWorkerThatItReplaced) {
   EXPECT_TRUE(samePixels(pictureOf(destination.get()), flat(R_IMG_RGB, kWidth, kHeight, {0, 0, 0})));
 }
 
+// What a row worker would refuse is refused before the run is split, with the same answer on any processor count and
+// nothing written.
+TEST(RefusalOfAWorker, IsTheSameOnAnyProcessorCount) {
+  const Picture in = noise(R_IMG_RGB, 700, 600);
+  LIGHTINGFXSETTINGS settings{IMG_BUMP_NONE, 0, 0, 100};
+  LIGHTSOURCETYPE light{0, 0, {CLR_RGB, {255, 255, 255}}, IMG_LIGHT_POINT, 10, 0, 90, 100, 0, 50, 0, &settings, 1};
+  const std::vector<std::pair<const char*, std::function<IMGMAPPARAMS*()>>> cases{
+      {"lighting whose settings went after its Prep",
+       [&] {
+         light.settings = &settings;
+         IMGMAPPARAMS* effect = IMGLightingEffectsPrep(R_IMG_RGB, 1, &light, nullptr);
+         light.settings = nullptr;
+         return effect;
+       }},
+      {"a gaussian made again with a radius of 500",
+       [] {
+         IMGMAPPARAMS* effect = IMGKrnGaussianBlurPrep(R_IMG_RGB, 300);
+         IMGGBlurPrep(500, effect);
+         return effect;
+       }},
+  };
+  for (const auto& [name, prepare] : cases) {
+    for (const int cpuCount : {1, 2, 7}) {
+      const CpuCount cpus(cpuCount);
+      const ImageHandle source = imageOf(in), destination = imageOf(in);
+      EXPECT_EQ(runEffect(prepare(), source.get(), destination.get()), IMG_ERR_UNSUPPORTED) << name << cpuCount;
+      EXPECT_TRUE(samePixels(pictureOf(destination.get()), in)) << name << cpuCount;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace test
