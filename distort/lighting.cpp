@@ -64,9 +64,12 @@ IMGMAPPARAMS* IMGLightingEffectsPrep(unsigned imageType, int nLights, LIGHTSOURC
   return prepare(IMG_EFFECT_LIGHTING, imageType, [&](PreparedEffect& effect) {
     effect.refuseUnless(hasByteSamples(imageType) && imageType != R_IMG_CMYK && (lights || nLights <= 0));
     const std::span all(lights, lights ? std::max(nLights, 0) : 0);
+    // Several hosts' threads may prepare from one array, so only what the clamp changes is written back.
     for (LIGHTSOURCETYPE& light : all) {
-      light.focus = focusOf(light);
-      if (effect.refuseUnless(light.settings)) light.settings->bumpDepth = bumpDepthOf(light);
+      if (light.focus != focusOf(light)) light.focus = focusOf(light);
+      if (effect.refuseUnless(light.settings) && light.settings->bumpDepth != bumpDepthOf(light)) {
+        light.settings->bumpDepth = bumpDepthOf(light);
+      }
     }
     effect.makeParams<LIGHTINGFXPARAMS>(all);
     effect.traits.refusalFor = checkLights;
