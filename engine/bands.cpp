@@ -4,11 +4,13 @@
 #include "engine/bands.h"
 
 #include <zebplatform/random.h>
+#include <zebplatform/support/fresh_tiles.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "engine/destination_walk.h"
@@ -248,6 +250,10 @@ tagRECT pieceOf(int index, const RunPlan& plan, const EFFECT_DATA& run) {
 tagRECT sourceReadByBands(const EFFECT_DATA& run, IMGMAPPARAMS& effect) { return blockFor(run.srcRect, run, effect); }
 
 int runPlanned(const EFFECT_DATA& run, const RunPlan& plan, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
+  // Fresh tiles get their memory on every processor rather than one group at a time, and show their colour until the
+  // walks have set them whole; those that a run that stops has not are their colour again.
+  std::optional<FreshTiles> fresh;
+  if (plan.setsEveryPixel) fresh.emplace(run.dstImage, run.dstRect);
   if (plan.bands <= 1) {
     BandCopy copy(effect, plan, run.srcImage);
     return plan.runner(run, copy, progress);

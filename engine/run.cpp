@@ -124,7 +124,7 @@ RunPlan planRun(EFFECT_DATA& run, IMGMAPPARAMS& effect) {
   }
   plan.alphaFromSource = traits.alphaFromSource && effect.rowAlphaProc && RIPGetAlpha(run.srcImage);
   plan.readsSourceTiles = traits.readsSourceTiles && !plan.imageProc;
-  plan.setsEveryPixel = traits.setsEveryPixel && !plan.imageProc && !plan.alphaFromSource;
+  plan.setsEveryPixel = traits.setsEveryPixel && !plan.imageProc && !plan.alphaFromSource && !bothHaveAlpha(run);
   if (!plan.imageProc && !hasItsWorker(run, effect, plan)) return answering(IMG_ERR_UNSUPPORTED);
   plan.copiesSource = !traits.copiesSourceItself && needsCopyOfSource(run, traits.reach);
 
