@@ -86,8 +86,9 @@ TEST(RefusalOfAWorker, IsTheSameOnAnyProcessorCount) {
     for (const int cpuCount : {1, 2, 7}) {
       const CpuCount cpus(cpuCount);
       const ImageHandle source = imageOf(in), destination = imageOf(in);
-      EXPECT_EQ(runEffect(prepare(), source.get(), destination.get()), IMG_ERR_UNSUPPORTED) << name << cpuCount;
-      EXPECT_TRUE(samePixels(pictureOf(destination.get()), in)) << name << cpuCount;
+      EXPECT_EQ(runEffect(prepare(), source.get(), destination.get()), IMG_ERR_UNSUPPORTED)
+          << name << " on " << cpuCount;
+      EXPECT_TRUE(samePixels(pictureOf(destination.get()), in)) << name << " on " << cpuCount;
     }
   }
 }
