@@ -181,6 +181,22 @@ TEST(Tiles, WalkedToBeOverwrittenShowTheWriterOrTheirColor) {
   EXPECT_TRUE(samePixels(pictureOf(image.get()), expected));
 }
 
+// Whoever holds a lock may write behind the colour's back, so the colour is painted at once rather than taken as the
+// truth.
+TEST(Tiles, LockedGivenAColorAndWrittenThroughTheLockKeepWhatWasWritten) {
+  static_cast<void>(imageOf(noise(R_IMG_RGB, RIP_TILE_SIDE, RIP_TILE_SIDE)));
+  const ImageHandle image = zeb::makeImage(R_IMG_RGB, RIP_TILE_SIDE, RIP_TILE_SIDE);
+  RIPTILE* tile = static_cast<RIPTILE**>(RIPGetRIMAGETileArrayAsVoidPtr(image.get()))[0];
+  ASSERT_TRUE(RIPLockTile(tile));
+  ASSERT_TRUE(RIPSetTileColor(tile, kOrange));
+  std::fill_n(tile->data, 3 * 10, 9);
+  ASSERT_TRUE(RIPUnlockTile(tile));
+  const Picture expected = computed(R_IMG_RGB, RIP_TILE_SIDE, RIP_TILE_SIDE, [](int x, int y, int plane) {
+    return x < 10 && y == 0 ? 9 : std::array{0, 128, 255}[plane];
+  });
+  EXPECT_TRUE(samePixels(pictureOf(image.get()), expected));
+}
+
 TEST(Tiles, AreWalkedLeftToRightFromTheBottomInBothLayouts) {
   for (const int layout : {RIP_TILED, RIP_ONE_BLOCK}) {
     const ImageHandle image = zeb::makeImage(R_IMG_GRAY, 300, 600, layout);
