@@ -47,9 +47,17 @@ constexpr int kMaxLinks = 40;
 constexpr mode_t kPermissionBits = 0777;
 constexpr mode_t kNewFileMode = 0666;
 
+// A code point that UTF-8 can carry: surrogates stand only for halves of another one, in UTF-16.
+bool isScalarValue(wchar_t character) {
+  const auto point = static_cast<char32_t>(character);
+  return point <= 0x10FFFF && (point < 0xD800 || point > 0xDFFF);
+}
+
 // By way of UTF-32, whose conversion does not depend on the locale. Throws for text that is no path.
 Path systemPath(std::wstring_view path) {
-  if (path.empty() || path.find(L'\0') != path.npos) throw std::invalid_argument("not a path");
+  if (path.empty() || path.find(L'\0') != path.npos || !std::ranges::all_of(path, isScalarValue)) {
+    throw std::invalid_argument("not a path");
+  }
   return std::filesystem::absolute(std::u32string(path.begin(), path.end()));
 }
 

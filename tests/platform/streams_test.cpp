@@ -52,8 +52,10 @@ TEST(FileStream, RefusesWhatIsNoRegularFile) {
   const ScratchFile pipe, file;
   ASSERT_EQ(mkfifo(pipe.path.c_str(), 0600), 0);
   file.write({1});
-  for (const std::wstring& path : {pipe.widePath, pipe.folder.wstring(), file.widePath + L"/below", std::wstring(),
-                                   file.widePath + L'\0' + L"more", file.widePath + wchar_t(0x7FFFFFFF)}) {
+  for (const std::wstring& path :
+       {pipe.widePath, pipe.folder.wstring(), file.widePath + L"/below", std::wstring(),
+        file.widePath + L'\0' + L"more", file.widePath + wchar_t(0x7FFFFFFF), file.widePath + wchar_t(0x110000),
+        file.widePath + wchar_t(0xD800), file.widePath + L"\xD83C\xDFA8" /* UTF-16's halves of one character */}) {
     EXPECT_FALSE(FileStream::OpenForRead(path));
     EXPECT_FALSE(FileStream::Create(path));
   }

@@ -67,7 +67,8 @@ class ZEB_API MemoryStream : public Stream {
   std::vector<uint8_t> bytes_;
 };
 
-/// A regular file. Paths reach the system as UTF-8, whatever the locale.
+/// A regular file. Paths reach the system as UTF-8, whatever the locale; one that UTF-8 cannot carry, such as one with
+/// half of a UTF-16 pair, fails.
 class ZEB_API FileStream : public Stream {
  public:
   /// Null on failure.
