@@ -38,6 +38,25 @@ TEST(FileStream, ReplacesTheFileOnlyWhenCommitted) {
   EXPECT_EQ(file.filesInFolder(), 1);
 }
 
+// A file with a single name is replaced whole, never written over, so a crash leaves the old file or the new one.
+TEST(FileStream, PutsANewFileInThePlaceOfAFileWithOneName) {
+  const ScratchFile file;
+  file.write({1, 2, 3});
+  struct stat before {
+  }, after{};
+  ASSERT_EQ(stat(file.path.c_str(), &before), 0);
+  const int old = open(file.path.c_str(), O_RDONLY);
+
+  EXPECT_TRUE(replace(file.widePath, 0x0504));
+  ASSERT_EQ(stat(file.path.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(file.read(), (Bytes{4, 5}));
+  Bytes kept(4);
+  EXPECT_EQ(pread(old, kept.data(), kept.size(), 0), 3);
+  EXPECT_EQ(kept, (Bytes{1, 2, 3, 0}));
+  close(old);
+}
+
 TEST(FileStream, WritesThroughALink) {
   const ScratchFile file, link;
   fs::create_symlink(fs::relative(file.path, link.folder), link.path);
