@@ -53,8 +53,8 @@ void write(Stream& stream, const Settings& settings, const ColorContext& context
   writeInks(stream, settings.inks, context);
 }
 
-// What no writer makes, and what a file torn by a crash shows: a level outside 0..255, or handles out of order, where
-// those between the ends stand in ascending x strictly inside them.
+// Whether handles stand as a record's do, which a torn file's as a rule do not: at levels 0..255, the head's below the
+// tail's, and those between them in ascending x strictly inside them.
 bool inOrder(const Points& handles) {
   const auto isLevel = [](const HANDLEPOINT& point) { return point.x >= 0 && point.x < DUO_LEVELS; };
   const auto inner = std::span(handles).subspan(1, handles.size() - 2);

@@ -76,7 +76,7 @@ constexpr std::string_view kDraftPrefix = ".draft-";
 
 // As much of a file's name as a draft's name has room for, cut between characters.
 std::string_view draftTag(std::string_view name) {
-  constexpr size_t kRoom = NAME_MAX - kDraftPrefix.size() - 2 * (10 + 1);  // Two numbers, each and its '-'.
+  constexpr size_t kRoom = NAME_MAX - kDraftPrefix.size() - 2 * (10 + 1);  // Two numbers of ten digits at most.
   if (name.size() <= kRoom) return name;
   size_t end = kRoom;
   while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
