@@ -4,11 +4,18 @@
 //   ink file       one ink section, one exact section
 //   ink section    the colour (12 bytes), the handle count (1 byte), the handles with y in percent
 //   exact section  the same handles as they are; older files end before these sections
+//
+// Nothing in a file says how long it is, so a reader takes the counts at their word and refuses a file that ends
+// before them. A save that writes over the old file in place can be cut short between pages, leaving the start of
+// the new file on the rest of the old one (or on zeros); the readers refuse what such a mixture shows and no writer
+// makes, so that it fails to load rather than loading as handles that nobody set.
 
 #include <zebplatform/stream.h>
 #include <zebplatform/support/guard.h>
 
+#include <algorithm>
 #include <span>
+#include <utility>
 
 #include "duotone/settings.h"
 #include "duotone/stored_color.h"
@@ -46,14 +53,33 @@ void write(Stream& stream, const Settings& settings, const ColorContext& context
   writeInks(stream, settings.inks, context);
 }
 
+// Whether handles stand as a record's do, which a torn file's as a rule do not: at levels 0..255, the head's below the
+// tail's, and those between them in ascending x strictly inside them.
+bool inOrder(const Points& handles) {
+  const auto isLevel = [](const HANDLEPOINT& point) { return point.x >= 0 && point.x < DUO_LEVELS; };
+  const auto inner = std::span(handles).subspan(1, handles.size() - 2);
+  const int16_t headX = handles.front().x, tailX = handles.back().x;
+  return std::ranges::all_of(handles, isLevel) && headX < tailX && std::ranges::is_sorted(inner, {}, &HANDLEPOINT::x) &&
+         (inner.empty() || (headX < inner.front().x && inner.back().x < tailX));
+}
+
+// Leaves the amounts in percent.
 bool readInkSection(Stream& stream, Ink& ink) {
   CLR_COLORSPEC_125X color;
   uint8_t handleCount = 0;
   if (!stream.ReadValues(color, handleCount) || handleCount < DUO_MIN_HANDLES) return false;
   ink.color.LoadFrom12(color);
   ink.handles.resize(handleCount);
-  if (!stream.Read(ink.handles.data(), ink.handleBytes())) return false;
-  ink.handles = rescaled(ink.handles, kFullPercent, kFullInk);
+  return stream.Read(ink.handles.data(), ink.handleBytes());
+}
+
+// The exact handles are those of the percent section, as a writer rounds them.
+bool readExactSection(Stream& stream, Ink& ink) {
+  Points exact(ink.handles.size());
+  if (!stream.Read(exact.data(), ink.handleBytes()) || rescaled(exact, kFullInk, kFullPercent) != ink.handles) {
+    return false;
+  }
+  ink.handles = std::move(exact);
   return true;
 }
 
@@ -62,11 +88,14 @@ bool readInks(Stream& stream, std::span<Ink> inks) {
     if (!readInkSection(stream, ink)) return false;
   }
   const bool isOlderFile = stream.GetSize() - stream.GetPosition() < sizeof(HANDLEPOINT);
-  if (isOlderFile) return true;
   for (Ink& ink : inks) {
-    if (!stream.Read(ink.handles.data(), ink.handleBytes())) return false;
+    if (isOlderFile) {
+      ink.handles = rescaled(ink.handles, kFullPercent, kFullInk);
+    } else if (!readExactSection(stream, ink)) {
+      return false;
+    }
   }
-  return true;
+  return std::ranges::all_of(inks, inOrder, &Ink::handles);
 }
 
 bool read(Stream& stream, Ink& ink) { return readInks(stream, {&ink, 1}); }

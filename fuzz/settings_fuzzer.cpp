@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <span>
+#include <vector>
 
 #include "duotone/settings.h"
 
@@ -135,11 +136,25 @@ DuotoneHandle sampleDuotone() {
   return duotone;
 }
 
+// Levels 0..255 from head to tail, rising at both ends and never falling between them.
+bool standsInOrder(const LINEINFODUO& ink) {
+  std::vector<int> levels;
+  for (const LINEHANDLE* handle = ink.head; handle; handle = handle->next) levels.push_back(handle->point.x);
+  for (size_t i = 1; i < levels.size(); ++i) {
+    const bool atAnEnd = i == 1 || i == levels.size() - 1;
+    if (atAnEnd ? levels[i - 1] >= levels[i] : levels[i - 1] > levels[i]) return false;
+  }
+  return levels.front() >= 0 && levels.back() <= 255;
+}
+
 void checkStoredForms(const DUOTONEIUI& duotone) {
+  // Other forms take handles that a file, which a crash may have torn, refuses.
+  const bool fileTakesIt = std::ranges::all_of(duotone.ink, standsInOrder);
   for (const Reader reader : {kFile, kArchive, kProperty}) {
     const Bytes bytes = saved(reader, duotone);
     const DuotoneHandle again(new DUOTONEIUI);
-    check(load(reader, *again, bytes) && saved(reader, *again) == bytes, "what was saved comes back the same");
+    const bool comesBack = load(reader, *again, bytes) && saved(reader, *again) == bytes;
+    check(comesBack == (reader != kFile || fileTakesIt), "what was saved comes back the same, where it may");
   }
   saved(kPercentArray, duotone);
 }

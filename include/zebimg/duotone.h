@@ -142,9 +142,17 @@ ZEB_API int DUOCreateDuotoneTable(const DUOTONEIUI* duotone, __RPALETTE* palette
 
 // ---- Files ----------------------------------------------------------------------------------------------------------
 // A duotone file holds the overprints, the ink count, and all four inks' colours and handles; an ink file one ink's.
-// Loading leaves the other fields alone, the curves too: call `DUOCreateLinePoints` afterwards. It fails for an ink
-// with fewer than two handles. An ink count above four is loaded as it is, and prints bare paper. Older files, whose
-// amounts are only in whole percent, load too. A save that fails leaves the previous file as it was.
+// Loading leaves the other fields alone, the curves too: call `DUOCreateLinePoints` afterwards. It fails, changing
+// nothing, for a file that ends before its counts say, an ink with fewer than two handles, a handle at a level outside
+// 0..255, handles out of order (those between the ends in ascending x, strictly inside them), or exact amounts that
+// are not those given in percent. An ink count above four is loaded as it is, and prints bare paper. Older files,
+// whose amounts are only in whole percent, load too.
+//
+// A save that fails leaves the previous file as it was. A save writes a new file beside the old one and renames it
+// over it, so that a crash, too, leaves one or the other whole. But a file that has other names (hard links), one
+// whose owner the new file could not be given, or one in a folder that may not be written is written over in place
+// instead, and that is not safe against a crash: one during the save can leave a mixture of the new file and the old
+// one, which as a rule then fails to load.
 
 ZEB_API int DUOSaveDuotoneFile(const DUOTONEIUI* duotone, const KvoPlatform::KvoStringT<wchar_t>& path,
                                const ColorSystem::ColorContext& context);

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 #include "tests/support/duotones.h"
 
@@ -169,6 +170,90 @@ TEST_F(DuotoneFile, IsSavedWhereTheFolderMayNotBeWritten) {
   struct stat status {};
   EXPECT_EQ(stat(file.path.c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, isSuperuser ? kNobody : geteuid());
+}
+
+// Where the two sections of each ink lie in `kFile`.
+constexpr size_t kFirstInk = 177, kFirstExactSection = 265;
+constexpr size_t kMiddleOfInk1 = kFirstInk + 21 + 13 + 4, kMiddleOfExactInk1 = kFirstExactSection + 8 + 4;
+constexpr size_t kTailOfInk0 = kFirstInk + 13 + 4, kTailOfExactInk0 = kFirstExactSection + 4;
+
+TEST_F(DuotoneFile, ThatNoWriterMakesChangesNothing) {
+  const auto inBoth = [](const Bytes& bytes, size_t percent, size_t exact, const Bytes& patch) {
+    return patched(patched(bytes, percent, patch), exact, patch);
+  };
+  const Bytes x0 = littleEndian(2, {0}), x255 = littleEndian(2, {255});
+  const std::pair<const char*, Bytes> files[] = {
+      {"a handle at the head's level", inBoth(kFile, kMiddleOfInk1, kMiddleOfExactInk1, x0)},
+      {"a handle at the tail's level", inBoth(kFile, kMiddleOfInk1, kMiddleOfExactInk1, x255)},
+      {"the tail at the head's level", inBoth(kFile, kTailOfInk0, kTailOfExactInk0, x0)},
+      {"the tail past the last level", inBoth(kFile, kTailOfInk0, kTailOfExactInk0, littleEndian(2, {256}))},
+      {"the head before the first level", inBoth(kFile, kFirstInk + 13, kFirstExactSection, littleEndian(2, {-1}))},
+      {"an exact level that is not the one in percent", patched(kFile, kTailOfExactInk0, littleEndian(2, {254}))},
+      {"an exact amount that is not the one in percent",
+       patched(kFile, kMiddleOfExactInk1 + 2, littleEndian(2, {200}))},
+      {"an older file's handle out of order", patched(kOlderFile, kMiddleOfInk1, x255)},
+  };
+  const std::string before = describe(*target);
+  for (const auto& [what, bytes] : files) EXPECT_EQ(load(bytes), 0) << what;
+  EXPECT_EQ(loadInk(inBoth(kInkFile, 13 + 4, 13 + 12 + 4, x0)), 0);
+  EXPECT_EQ(describe(*target), before);
+}
+
+// Handles between the ends may share a level, and one with an amount outside 0..255 is only left out of the curve.
+TEST_F(DuotoneFile, KeepsHandlesThatTheCurveLeavesOut) {
+  const Points points{{0, 0}, {100, -1}, {100, 300}, {255, 255}};
+  setHandles(sample->ink[2], points);
+  ASSERT_EQ(DUOSaveDuotoneFile(sample.get(), file.widePath, kContext), 1);
+  EXPECT_EQ(DUOLoadDuotoneFile(target.get(), file.widePath), 1);
+  EXPECT_EQ(handlesOf(target->ink[2]), points);
+}
+
+// An ink of every level but 254, the handles between the ends moved up by `shift`, with amounts from `lowest` on.
+void crowd(LINEINFODUO& ink, int shift, int lowest) {
+  Points points;
+  for (int i = 0; i < DUO_MAX_HANDLES; ++i) {
+    const int x = i == 0 ? 0 : i == DUO_MAX_HANDLES - 1 ? 255 : i + shift;
+    points.push_back({static_cast<int16_t>(x), static_cast<int16_t>(lowest + (7 * i) % 90)});
+  }
+  setHandles(ink, points);
+}
+
+// A save in place that is cut short leaves the start of the new file on the rest of the old one, or on zeros where
+// the old one was shorter. The old and the new file have the same length and differ in every handle, amounts in
+// percent included, so that no mixture of them is a file that a writer could make.
+TEST_F(DuotoneFile, TornBySaveInPlaceChangesNothing) {
+  constexpr size_t kSector = 512;  // The least that a disk writes at once.
+  constexpr size_t kInkPart = 13 + 4 * DUO_MAX_HANDLES;
+  // A duotone file and an ink file.
+  const auto savedFiles = [&](int shift, int lowest) {
+    const DuotoneHandle duotone = newDuotone();
+    for (LINEINFODUO& ink : duotone->ink) crowd(ink, shift, lowest);
+    EXPECT_EQ(DUOSaveDuotoneFile(duotone.get(), file.widePath, kContext), 1);
+    const Bytes duotoneFile = file.read();
+    EXPECT_EQ(DUOSaveInkFile(&duotone->ink[0], file.widePath, kContext), 1);
+    return std::pair{duotoneFile, file.read()};
+  };
+  const std::string untouched = describe(*target);
+  const auto tear = [&](const Bytes& before, const Bytes& after, size_t percentPart, auto load) {
+    for (size_t cut = 0; cut < after.size(); ++cut) {
+      if (cut >= percentPart && cut < percentPart + sizeof(HANDLEPOINT)) continue;  // A whole older file.
+      const Bytes start = firstOf(after, cut), onZeros = start + Bytes(after.size() - cut);
+      EXPECT_EQ(load(start), 0) << cut;
+      if (onZeros != after) {
+        EXPECT_EQ(load(onZeros), 0) << cut;
+      }
+      if (cut > 0 && cut % kSector == 0) {
+        EXPECT_EQ(load(start + Bytes(before.begin() + cut, before.end())), 0) << cut;
+      }
+    }
+  };
+
+  const auto [oldFile, oldInkFile] = savedFiles(1, 150);
+  const auto [newFile, newInkFile] = savedFiles(0, 3);
+  ASSERT_EQ(newFile.size(), kFirstInk + DUO_MAX_INKS * (kInkPart + 4 * DUO_MAX_HANDLES));
+  tear(oldFile, newFile, kFirstInk + DUO_MAX_INKS * kInkPart, [&](const Bytes& bytes) { return load(bytes); });
+  tear(oldInkFile, newInkFile, kInkPart, [&](const Bytes& bytes) { return loadInk(bytes); });
+  EXPECT_EQ(describe(*target), untouched);
 }
 
 }  // namespace

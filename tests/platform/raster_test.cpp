@@ -1,7 +1,9 @@
 #include <zebplatform/support/tile_walk.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <utility>
 
 #include "tests/support/picture.h"
@@ -300,6 +302,44 @@ TEST(Histogram, CountsLuminanceAndChannelsInLogicalOrder) {
     const tagRECT rect{250, 9, 259, 1};
     ASSERT_TRUE(RIPHistogram(imageOf(flat(c.type, 300, 3, c.pixel)).get(), &rect, counts.data()));
     EXPECT_EQ(counts, expected) << "type " << c.type;
+  }
+}
+
+// A shrunk pixel is the mean of the source under it, weighted by the area they share. Sizes that do not divide give
+// each output a share of the pixels at its ends; the float sums may put a mean that lies next to a half on either side.
+TEST(Stretch, ShrinksNoiseByRatiosThatAreNotWhole) {
+  struct Case {
+    unsigned type;
+    int fromWidth, fromHeight, toWidth, toHeight;
+  };
+  for (const Case& c :
+       {Case{R_IMG_RGB, 40, 997, 40, 333}, Case{R_IMG_GRAY16, 130, 997, 47, 333}, Case{R_IMG_RGB, 301, 280, 100, 93}}) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.fromHeight << " rows to " << c.toHeight);
+    const Picture picture = noise(c.type, c.fromWidth, c.fromHeight);
+    const Picture shrunk = stretched(picture, c.toWidth, c.toHeight, RIP_STRETCH_SMOOTH);
+    // In `to`ths of a source pixel, output i spans [i x from, (i + 1) x from) and source pixel k [k x to, (k + 1) x
+    // to).
+    const auto shared = [](int i, int k, int from, int to) {
+      return std::max(0, std::min((i + 1) * from, (k + 1) * to) - std::max(i * from, k * to));
+    };
+    int misses = 0;
+    for (int y = 0; y < c.toHeight; ++y) {
+      for (int x = 0; x < c.toWidth; ++x) {
+        for (int plane = 0; plane < picture.planes; ++plane) {
+          int64_t sum = 0;
+          for (int v = y * c.fromHeight / c.toHeight; v <= (y + 1) * c.fromHeight / c.toHeight && v < c.fromHeight;
+               ++v) {
+            for (int u = x * c.fromWidth / c.toWidth; u <= (x + 1) * c.fromWidth / c.toWidth && u < c.fromWidth; ++u) {
+              sum += int64_t{shared(x, u, c.fromWidth, c.toWidth)} * shared(y, v, c.fromHeight, c.toHeight) *
+                     picture.at(u, v, plane);
+            }
+          }
+          const double mean = static_cast<double>(sum) / (int64_t{c.fromWidth} * c.fromHeight);
+          if (std::abs(shrunk.at(x, y, plane) - mean) > 0.51) ++misses;
+        }
+      }
+    }
+    EXPECT_EQ(misses, 0);
   }
 }
 

@@ -4,10 +4,14 @@
 // add noise, remove noise and sharpen. A chain with any other step, a step without a record, or a step that does not
 // serve the image type ends with `IMG_ERR_UNSUPPORTED` before anything is written.
 //
-// The steps take turns in writing the destination and a white image of its size without alpha. Kept for compatibility:
-// near the edge of a partial rectangle a later step sees that white, and a cancelled chain leaves the unfinished
-// picture of the step that was running, white where that had not come. A chain on a paletted image works on its index
-// bytes as if they were grey levels, never on its palette.
+// The steps take turns in writing the destination and a white image of its size without alpha, so that the last step
+// writes the destination: with an odd number of steps the first one does, with an even number the white image. Kept
+// for compatibility: near the edge of a partial rectangle a later step sees that white. A cancelled chain leaves the
+// unfinished picture of the step that was running. Where that step was writing the destination, the pixels it had not
+// come to keep what the destination held before it: the picture of the step two before it, or the old pixels where
+// there is none. Where it was writing the white image, that image's rectangle is copied into the destination,
+// white where the step had not come. A chain on a paletted image works on its index bytes as if they were grey levels,
+// never on its palette.
 #pragma once
 
 #include <zebimg/effects/engine.h>

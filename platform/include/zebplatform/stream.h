@@ -67,7 +67,8 @@ class ZEB_API MemoryStream : public Stream {
   std::vector<uint8_t> bytes_;
 };
 
-/// A regular file. Paths reach the system as UTF-8, whatever the locale.
+/// A regular file. Paths reach the system as UTF-8, whatever the locale; one that UTF-8 cannot carry, such as one with
+/// half of a UTF-16 pair, fails.
 class ZEB_API FileStream : public Stream {
  public:
   /// Null on failure.
@@ -80,11 +81,14 @@ class ZEB_API FileStream : public Stream {
   ~FileStream() override;
 
   /// Puts the draft on the disk and, in one step, in the place of the previous file, whose permissions it has; or
-  /// writes the bytes over the file, after making room for them. Fails if any write did.
+  /// writes the bytes over the file, after making room for them, which a crash can leave half done. Fails if any
+  /// write did. Then removes the drafts of the same file that writers which are gone had left.
   [[nodiscard]] bool Commit();
 
  private:
   FileStream(int descriptor, uint64_t size) : Stream(size), descriptor_(descriptor) {}
+
+  bool Replace();
 
   bool ReadAt(uint64_t position, uint8_t* data, size_t size) override;
   bool WriteAt(uint64_t position, const uint8_t* data, size_t size) override;
