@@ -269,12 +269,14 @@ struct CHANNELMIXERPARAMS final : EFFECTPARAMS {
     settle(rgb);
     settle(cmyk);
     for (Channel& channel : rgb.channels) settleGreys(channel);
+    rgbWords = inWords(rgb);
   }
 
   Mixer<3> rgb;
   Mixer<4> cmyk;
   bool rgbInWords = canSumInWords(rgb);
-  MixerInWords rgbWords = inWords(rgb);
+  // Once the channels are settled.
+  MixerInWords rgbWords;
 };
 
 // The integer step, on 16-bit words where the mixer's sums fit in them.
