@@ -9,9 +9,10 @@
 namespace zeb {
 namespace {
 
+bool isExtreme(uint32_t kind) { return kind == IMG_EFFECT_MAXIMUM || kind == IMG_EFFECT_MINIMUM; }
+
 IMGKRNPARAMS& IMGKrnCreateRankFilterParams(PreparedEffect& effect, int radius) {
-  const bool isExtreme = effect.kind == IMG_EFFECT_MAXIMUM || effect.kind == IMG_EFFECT_MINIMUM;
-  effect.rowProc = isExtreme ? IMGKrnMaxMinRows : IMGKrnMedianRows;
+  effect.rowProc = isExtreme(effect.kind) ? IMGKrnMaxMinRows : IMGKrnMedianRows;
   return makeKernelParams(effect, radius);
 }
 
@@ -20,8 +21,9 @@ IMGMAPPARAMS* prepareRankFilter(IMG_EFFECT kind, unsigned imageType, int radius,
     effect.refuseUnless(hasByteSamples(imageType));
     const int clamped = std::clamp(radius, 1, 20);
     IMGKrnCreateRankFilterParams(effect, clamped).level = level;
-    // The smallest median reads its rows where they lie, which saves copying them together.
-    effect.traits.readsSourceTiles = kind == IMG_EFFECT_MEDIAN && clamped == 1;
+    // The smallest median, the maximum and the minimum read their rows where they lie, which saves copying them
+    // together.
+    effect.traits.readsSourceTiles = (kind == IMG_EFFECT_MEDIAN && clamped == 1) || isExtreme(kind);
     // The medians are taken of every row of a group whole, so a fresh destination is not painted first.
     effect.traits.setsEveryPixel = kind == IMG_EFFECT_MEDIAN || kind == IMG_EFFECT_DUST_SCRATCH;
   });

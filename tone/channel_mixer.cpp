@@ -10,6 +10,8 @@
 // else on 32-bit ones. Under round weights a tenth of the samples lie next to a whole number, so they are listed
 // without a branch and redone in one short loop.
 
+#include "tone/channel_mixer.h"
+
 #include <zebimg/effects/color.h>
 #include <zebplatform/support/hot_loop.h>
 
@@ -18,27 +20,16 @@
 #include <cstring>
 
 #include "tone/lens.h"
-#include "tone/pixel_batch.h"
-
-#ifdef ZEB_AVX2_ROUTINES
-#include <immintrin.h>
-#endif
 
 namespace zeb {
 namespace {
-
-// The sum is taken one hundred up, so that a quotient of 0 stands for every negative result, and it is held between
-// half a hundred and 256 and a half hundreds: beyond those, every result is 0 or 255, and one next to a whole number
-// beyond them is 0 or 255 by either rounding.
-constexpr int32_t kLowest = 100, kHighest = 256 * 100 + 50;
-constexpr uint16_t kNoRemainder = UINT16_MAX;
 
 // One output channel.
 struct Channel {
   // By sample in memory order.
   std::array<int32_t, 4> weights{};
   // The result is `(n + offset) / 100 - 1`...
-  int32_t offset = kLowest;
+  int32_t offset = kLowestSum;
   // ...except for the remainders that lie next to a whole number.
   uint16_t low = kNoRemainder, high = kNoRemainder;
   // The double rule: its terms in the order that it adds them, and what it does with their sum.
@@ -156,21 +147,6 @@ void redoByTheRule(const Channel& channel, const PixelBatch<uint8_t, Planes>& ba
   }
 }
 
-// Eight flags of one byte each, 0 or 1, as the low eight bits.
-uint64_t bitsOf(const uint8_t* flags) {
-  uint64_t bytes;
-  std::memcpy(&bytes, flags, sizeof bytes);
-  return bytes * 0x0102040810204080 >> 56;
-}
-
-// What the integer step gives for one batch: each output's results, and a bit for each of its samples whose exact
-// value lies next to a whole number.
-template <int Planes>
-struct Sums {
-  std::array<PerPixel<uint8_t>, Planes> results;
-  std::array<std::array<uint64_t, kBatchSize / 64>, Planes> near;
-};
-
 template <int Planes>
 void sumPlainly(const PixelBatch<uint8_t, Planes>& batch, const Mixer<Planes>& mixer, Sums<Planes>& sums) {
   const int count = batch.size();
@@ -184,7 +160,7 @@ void sumPlainly(const PixelBatch<uint8_t, Planes>& batch, const Mixer<Planes>& m
       const Channel& channel = mixer.channels[output];
       int32_t sum = channel.offset;
       for (int plane = 0; plane < Planes; ++plane) sum += channel.weights[plane] * samples[plane];
-      wholes[output][i] = static_cast<uint16_t>(std::clamp(sum, kLowest / 2, kHighest));
+      wholes[output][i] = static_cast<uint16_t>(std::clamp(sum, kLowestSum / 2, kHighestSum));
     }
   }
   for (int output = 0; output < Planes; ++output) {
@@ -199,124 +175,11 @@ void sumPlainly(const PixelBatch<uint8_t, Planes>& batch, const Mixer<Planes>& m
     }
     for (int i = 0; i < kBatchSize; i += 64) {
       uint64_t flags = 0;
-      for (int j = 0; j < 64; j += 8) flags |= bitsOf(&near[i + j]) << j;
+      for (int j = 0; j < 64; j += 8) flags |= flagBits(&near[i + j]) << j;
       sums.near[output][i / 64] = flags;
     }
   }
 }
-
-#ifdef ZEB_AVX2_ROUTINES
-
-// Words of sixteen 16-bit lanes that one output channel needs, and for its greys, of thirty-two bytes.
-struct ChannelInWords {
-  // A channel has at most one remainder next to a whole number.
-  __m256i weights[3], offset, near;
-  bool greysSettled;
-  __m256i movedGreys[2], greyStep;
-};
-
-// For each byte v, whether bit v of the 256 in `bits` is set: a shuffle finds its byte, another its bit.
-__attribute__((target("avx2"))) __m256i bitsAt(const __m256i (&bits)[2], __m256i v) {
-  const __m256i byteAt = _mm256_and_si256(_mm256_srli_epi16(v, 3), _mm256_set1_epi8(31));
-  const __m256i inSecond = _mm256_cmpgt_epi8(byteAt, _mm256_set1_epi8(15));
-  const __m256i bytes =
-      _mm256_blendv_epi8(_mm256_shuffle_epi8(bits[0], byteAt), _mm256_shuffle_epi8(bits[1], byteAt), inSecond);
-  const __m256i bitOfByte = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
-                                             32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-  const __m256i bit = _mm256_shuffle_epi8(bitOfByte, _mm256_and_si256(v, _mm256_set1_epi8(7)));
-  return _mm256_cmpeq_epi8(_mm256_and_si256(bytes, bit), bit);
-}
-
-// Sixteen results, and where their exact values lie next to a whole number, from sixteen samples of each plane.
-__attribute__((target("avx2"))) __m256i mixSixteen(const ChannelInWords& channel, const __m256i (&samples)[3],
-                                                   __m256i& near) {
-  __m256i sum = channel.offset;
-  for (int plane = 0; plane < 3; ++plane) {
-    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(channel.weights[plane], samples[plane]));
-  }
-  const __m256i whole =
-      _mm256_min_epi16(_mm256_max_epi16(sum, _mm256_set1_epi16(kLowest / 2)), _mm256_set1_epi16(kHighest));
-  const __m256i quotient = _mm256_srli_epi16(_mm256_mulhi_epu16(whole, _mm256_set1_epi16(-23592)), 6);
-  const __m256i remainder = _mm256_sub_epi16(whole, _mm256_mullo_epi16(quotient, _mm256_set1_epi16(100)));
-  near = _mm256_cmpeq_epi16(remainder, channel.near);
-  return _mm256_subs_epu16(quotient, _mm256_set1_epi16(1));
-}
-
-// The integer step for three planes whose sums all lie within 16 bits, thirty-two pixels at a time. The sums are
-// taken modulo 2^16, which gives them exactly; the quotient by 100 is a multiply by 41944 / 2^22, exact below 2^15.
-template <int Outputs>
-__attribute__((target("avx2"))) void sumInWordsFor(const PixelBatch<uint8_t, 3>& batch, const Mixer<3>& mixer,
-                                                   Sums<3>& sums) {
-  const int count = batch.size();
-  ChannelInWords channels[3];
-  for (int output = 0; output < Outputs; ++output) {
-    const Channel& channel = mixer.channels[output];
-    for (int plane = 0; plane < 3; ++plane) {
-      channels[output].weights[plane] = _mm256_set1_epi16(static_cast<int16_t>(channel.weights[plane]));
-    }
-    channels[output].offset = _mm256_set1_epi16(static_cast<int16_t>(channel.offset));
-    channels[output].near = _mm256_set1_epi16(static_cast<int16_t>(std::min(channel.low, channel.high)));
-    channels[output].greysSettled = channel.greysSettled;
-    for (int half = 0; half < 2; ++half) {
-      const __m128i moved = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&channel.movedGreys[16 * half]));
-      channels[output].movedGreys[half] = _mm256_broadcastsi128_si256(moved);
-    }
-    channels[output].greyStep = _mm256_set1_epi8(static_cast<int8_t>(channel.greyStep));
-  }
-  std::array<std::array<uint32_t, kBatchSize / 32>, 3> near;
-  for (int i = 0; i < count; i += 32) {
-    __m256i samples[3], first[3], second[3];
-    for (int plane = 0; plane < 3; ++plane) {
-      samples[plane] = _mm256_load_si256(reinterpret_cast<const __m256i*>(&batch.plane(plane)[i]));
-      first[plane] = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(samples[plane]));
-      second[plane] = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(samples[plane], 1));
-    }
-    const __m256i greys =
-        _mm256_and_si256(_mm256_cmpeq_epi8(samples[0], samples[1]), _mm256_cmpeq_epi8(samples[1], samples[2]));
-    const bool anyGrey = _mm256_movemask_epi8(greys) != 0;
-    for (int output = 0; output < Outputs; ++output) {
-      const ChannelInWords& channel = channels[output];
-      __m256i firstNear, secondNear;
-      const __m256i low = mixSixteen(channel, first, firstNear), high = mixSixteen(channel, second, secondNear);
-      // Packing works within halves of the register; the shuffle puts the samples back in order.
-      __m256i results = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
-      __m256i flags = _mm256_permute4x64_epi64(_mm256_packs_epi16(firstNear, secondNear), 0xD8);
-      if (anyGrey && channel.greysSettled) {
-        const __m256i moved = _mm256_and_si256(greys, bitsAt(channel.movedGreys, samples[0]));
-        results = _mm256_add_epi8(results, _mm256_and_si256(moved, channel.greyStep));
-        flags = _mm256_andnot_si256(greys, flags);
-      }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(&sums.results[output][i]), results);
-      near[output][i / 32] = static_cast<uint32_t>(_mm256_movemask_epi8(flags));
-    }
-  }
-  // Past the batch's end the planes hold nothing of its.
-  for (int output = 0; output < Outputs; ++output) {
-    for (int word = 0; word < kBatchSize / 64; ++word) {
-      const int from = word * 64;
-      if (from + 64 <= count) {
-        sums.near[output][word] = uint64_t{near[output][2 * word + 1]} << 32 | near[output][2 * word];
-        continue;
-      }
-      const uint64_t bits = from + 32 < count ? uint64_t{near[output][2 * word + 1]} << 32 | near[output][2 * word]
-                            : from < count    ? near[output][2 * word]
-                                              : 0;
-      sums.near[output][word] = bits & ((uint64_t{1} << std::max(count - from, 0)) - 1);
-    }
-  }
-}
-
-// Monochrome computes one output for all three.
-__attribute__((target("avx2"))) void sumInWords(const PixelBatch<uint8_t, 3>& batch, const Mixer<3>& mixer,
-                                                Sums<3>& sums) {
-  mixer.outputs == 1 ? sumInWordsFor<1>(batch, mixer, sums) : sumInWordsFor<3>(batch, mixer, sums);
-}
-
-using SumsInWords = void (*)(const PixelBatch<uint8_t, 3>&, const Mixer<3>&, Sums<3>&);
-
-const SumsInWords kSumsInWords = hasAvx2() ? sumInWords : nullptr;
-
-#endif
 
 // The positions of the set bits of each byte, in order, as the bytes of a word.
 constexpr std::array<uint64_t, 256> kBitPositions = [] {
@@ -345,19 +208,39 @@ int listFlags(const std::array<uint64_t, kBatchSize / 64>& near, std::array<uint
   return count;
 }
 
-// Whether every sum of the mixer lies within 16 bits, and the processor can take them so.
+// Whether every sum of the mixer, with its offset, lies within signed 16-bit words.
 bool canSumInWords(const Mixer<3>& mixer) {
-#ifdef ZEB_AVX2_ROUTINES
-  return kSumsInWords && std::ranges::all_of(mixer.channels, [](const Channel& channel) {
-           int64_t least = channel.offset, most = channel.offset;
-           for (const int32_t weight : channel.weights) (weight < 0 ? least : most) += int64_t{255} * weight;
-           return least >= INT16_MIN && most <= INT16_MAX;
-         });
-#else
-  static_cast<void>(mixer);
-  return false;
-#endif
+  return std::ranges::all_of(mixer.channels, [](const Channel& channel) {
+    int64_t least = channel.offset, most = channel.offset;
+    for (const int32_t weight : channel.weights) (weight < 0 ? least : most) += int64_t{255} * weight;
+    return least >= INT16_MIN && most <= INT16_MAX;
+  });
 }
+
+MixerInWords inWords(const Mixer<3>& mixer) {
+  MixerInWords words;
+  words.outputs = mixer.outputs;
+  for (int output = 0; output < 3; ++output) {
+    const Channel& channel = mixer.channels[output];
+    ChannelInWords& word = words.channels[output];
+    for (int plane = 0; plane < 3; ++plane) word.weights[plane] = static_cast<int16_t>(channel.weights[plane]);
+    word.offset = static_cast<int16_t>(channel.offset);
+    // A channel has at most one remainder next to a whole number.
+    word.near = std::min(channel.low, channel.high);
+    word.greysSettled = channel.greysSettled;
+    word.movedGreys = channel.movedGreys;
+    word.greyStep = static_cast<int8_t>(channel.greyStep);
+  }
+  return words;
+}
+
+// The integer step in words: its hand-written form where the processor has AVX2.
+using SumsInWords = void (*)(const PixelBatch<uint8_t, 3>&, const MixerInWords&, Sums<3>&);
+#ifdef ZEB_AVX2_ROUTINES
+const SumsInWords kSumsInWords = hasAvx2() ? sumInWordsAvx2 : sumInWordsPlainly;
+#else
+constexpr SumsInWords kSumsInWords = sumInWordsPlainly;
+#endif
 
 // A grey's samples are all one, so what the rule makes of a flagged grey is known for each grey before the run.
 void settleGreys(Channel& channel) {
@@ -366,7 +249,7 @@ void settleGreys(Channel& channel) {
   for (int v = 0; v < 256; ++v) {
     int32_t sum = channel.offset;
     for (int plane = 0; plane < 3; ++plane) sum += channel.weights[plane] * v;
-    const int32_t whole = std::clamp(sum, kLowest / 2, kHighest), remainder = whole % 100;
+    const int32_t whole = std::clamp(sum, kLowestSum / 2, kHighestSum), remainder = whole % 100;
     if (remainder != channel.low && remainder != channel.high) continue;
     const int result = std::min(std::max(whole / 100, 1) - 1, 255);
     const int rule =
@@ -386,30 +269,26 @@ struct CHANNELMIXERPARAMS final : EFFECTPARAMS {
     settle(rgb);
     settle(cmyk);
     for (Channel& channel : rgb.channels) settleGreys(channel);
+    rgbWords = inWords(rgb);
   }
 
   Mixer<3> rgb;
   Mixer<4> cmyk;
   bool rgbInWords = canSumInWords(rgb);
+  // Once the channels are settled.
+  MixerInWords rgbWords;
 };
 
-// The integer step, on 16-bit words where the mixer and the processor allow it.
+// The integer step, on 16-bit words where the mixer's sums fit in them.
 template <int Planes>
-void sumBatch(const PixelBatch<uint8_t, Planes>& batch, const Mixer<Planes>& mixer, [[maybe_unused]] bool inWords,
-              Sums<Planes>& sums) {
-#ifdef ZEB_AVX2_ROUTINES
-  if constexpr (Planes == 3) {
-    if (inWords) return kSumsInWords(batch, mixer, sums);
-  }
-#endif
-  sumPlainly(batch, mixer, sums);
-}
-
-template <int Planes>
-ZEB_HOT_LOOP void mixRow(std::span<uint8_t> row, const Mixer<Planes>& mixer, bool inWords) {
+ZEB_HOT_LOOP void mixRow(std::span<uint8_t> row, const Mixer<Planes>& mixer, const MixerInWords* words) {
   mapBatches<uint8_t, Planes>(row, row, [&](auto& batch) {
     Sums<Planes> sums;
-    sumBatch(batch, mixer, inWords, sums);
+    if constexpr (Planes == 3) {
+      words ? kSumsInWords(batch, *words, sums) : sumPlainly(batch, mixer, sums);
+    } else {
+      sumPlainly(batch, mixer, sums);
+    }
     for (int output = 0; output < mixer.outputs; ++output) {
       alignas(64) std::array<uint8_t, kBatchSize + 8> listed;
       const int flagged = listFlags(sums.near[output], listed);
@@ -424,9 +303,11 @@ ZEB_HOT_LOOP void mixRow(std::span<uint8_t> row, const Mixer<Planes>& mixer, boo
 int mixChannels(const Block& pixels, const EFFECT_DATA&, IMGMAPPARAMS& effect) {
   const auto& params = paramsOf<CHANNELMIXERPARAMS>(effect);
   if (effect.imageType == R_IMG_CMYK) {
-    forEachLensRow(pixels, [&](std::span<uint8_t> row) { mixRow(row, params.cmyk, false); });
+    forEachLensRow(pixels, [&](std::span<uint8_t> row) { mixRow(row, params.cmyk, nullptr); });
   } else {
-    forEachLensRow(pixels, [&](std::span<uint8_t> row) { mixRow(row, params.rgb, params.rgbInWords); });
+    forEachLensRow(pixels, [&](std::span<uint8_t> row) {
+      mixRow(row, params.rgb, params.rgbInWords ? &params.rgbWords : nullptr);
+    });
   }
   return IMG_OK;
 }

@@ -143,6 +143,32 @@ TEST(RankOrder, MaximumLightensAndMinimumDarkens) {
   }
 }
 
+TEST(RankOrder, ExtremesReadTheirSourceWhereverTheRectanglesLie) {
+  // Three columns and rows of tiles, the last of one colour, and rectangles moved by parts of tiles: the windows' rows
+  // cross the tiles' borders every way.
+  const ImageHandle source = imageOf(hills(R_IMG_RGB, 600, 530));
+  RIPTILE* const* tiles = static_cast<RIPTILE* const*>(RIPGetRIMAGETileArrayAsVoidPtr(source.get()));
+  CLR_COLORSPEC color;
+  CLR_COLORSPEC::MakeRGB(color, 200, 90, 40);
+  ASSERT_TRUE(RIPSetTileColor(&tiles[2][2], color));
+  const Picture in = pictureOf(source.get()), highest = slowExtreme(in, true, 6, 256, in.rect());
+  const Picture before = noise(R_IMG_RGB, 600, 530, 5);
+  const std::pair<tagRECT, tagRECT> cases[] = {{in.rect(), in.rect()},
+                                               {tagRECT::at(100, 17, 480, 500), tagRECT::at(4, 0, 480, 500)}};
+  for (const auto& [from, to] : cases) {
+    const ImageHandle destination = imageOf(before);
+    EFFECT_DATA run = wholeRun(source.get(), destination.get());
+    run.srcRect = from, run.dstRect = to;
+    const Effect effect(IMGKrnMaximumPrep(in.type, 6, 100));
+    EXPECT_EQ(IMGDoImageEx(&run, effect.get(), nullptr), IMG_OK);
+    const int dx = from.left - to.left, dy = from.bottom - to.bottom;
+    const Picture expected = computedLike(before, [&](int x, int y, int p) {
+      return to.contains(x, y) ? highest.at(x + dx, y + dy, p) : before.at(x, y, p);
+    });
+    EXPECT_TRUE(samePixels(pictureOf(destination.get()), expected)) << "from " << from.left << ", " << from.bottom;
+  }
+}
+
 TEST(RankOrder, WindowsKeepToTheRegionEvenWhereItDoesNotHoldThePixel) {
   const Picture in = noise(R_IMG_RGB, 60, 30);
   for (const tagRECT region : {tagRECT{1, 25, 50, 4}, tagRECT{40, 20, 44, 20}}) {
