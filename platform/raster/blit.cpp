@@ -1,8 +1,8 @@
 // Copying, inverting, masking and mirroring blocks.
 
 #include <zebplatform/support/block.h>
-#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <algorithm>
 #include <cstring>

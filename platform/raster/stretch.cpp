@@ -8,8 +8,8 @@
 // Every output row is made from the source alone, so the processors can each take a stretch of rows and make the same
 // bytes as one processor would.
 
-#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <algorithm>
 #include <cstring>
