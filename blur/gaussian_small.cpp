@@ -106,7 +106,11 @@ void IMGGBlurPrep(int radius, void* record) {
   const bool isServed = level <= kLastLevel && !has16BitSamples(effect.imageType);
   effect.effectWords[kLevelWord] = level;
   effect.effectWords[IMG_MARGIN_WORD] = kernelOfLevel(level).radius;
+  // Whatever the record was before, it is now this blur and nothing else.
+  effect.isChain = 0;
+  effect.imageProc = effect.imageAlphaProc = nullptr;
   effect.rowProc = isServed ? IMGGBlurRows : refuseRows;
   effect.rowAlphaProc = IMGGBlurRowsAlpha;
   effect.srcRectProc = IMGSourceRectWithMargin;
+  declareAnew(effect, {.refusal = hasByteSamples(effect.imageType) ? IMG_OK : IMG_ERR_UNSUPPORTED});
 }

@@ -19,9 +19,9 @@ struct LIGHTINGFXPARAMS final : EFFECTPARAMS {
   std::span<const LIGHTSOURCETYPE> lights;
 };
 
-// The host may change its lights after the Prep, so this is asked again before each group is cleared.
-int checkLights(std::span<const LIGHTSOURCETYPE> lights) {
-  for (const LIGHTSOURCETYPE& light : lights) {
+// The host may change its lights after the Prep, so this is asked again at each run, before it is split.
+int checkLights(const EFFECT_DATA&, const IMGMAPPARAMS& effect) {
+  for (const LIGHTSOURCETYPE& light : paramsOf<LIGHTINGFXPARAMS>(effect).lights) {
     if (!light.settings) return IMG_ERR_UNSUPPORTED;
     if (light.enabled && light.lightType == IMG_LIGHT_SPOT && Cone(light).isDegenerate()) return IMG_ERR_FAILED;
   }
@@ -30,7 +30,6 @@ int checkLights(std::span<const LIGHTSOURCETYPE> lights) {
 
 int illuminate(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
   const std::span<const LIGHTSOURCETYPE> lights = paramsOf<LIGHTINGFXPARAMS>(effect).lights;
-  if (const int result = checkLights(lights); result != IMG_OK) return result;
 
   std::optional<LIGHTINGBUMPMAP> bumps;
   const int bumpSource = lights.empty() ? IMG_BUMP_NONE : lights.front().settings->bumpSource;
@@ -65,11 +64,15 @@ IMGMAPPARAMS* IMGLightingEffectsPrep(unsigned imageType, int nLights, LIGHTSOURC
   return prepare(IMG_EFFECT_LIGHTING, imageType, [&](PreparedEffect& effect) {
     effect.refuseUnless(hasByteSamples(imageType) && imageType != R_IMG_CMYK && (lights || nLights <= 0));
     const std::span all(lights, lights ? std::max(nLights, 0) : 0);
+    // Several hosts' threads may prepare from one array, so only what the clamp changes is written back.
     for (LIGHTSOURCETYPE& light : all) {
-      light.focus = focusOf(light);
-      if (effect.refuseUnless(light.settings)) light.settings->bumpDepth = bumpDepthOf(light);
+      if (light.focus != focusOf(light)) light.focus = focusOf(light);
+      if (effect.refuseUnless(light.settings) && light.settings->bumpDepth != bumpDepthOf(light)) {
+        light.settings->bumpDepth = bumpDepthOf(light);
+      }
     }
     effect.makeParams<LIGHTINGFXPARAMS>(all);
+    effect.traits.refusalFor = checkLights;
     effect.rowProc = IMGLightingRows;
     effect.srcRectProc = IMGLightingSourceRect;
   });

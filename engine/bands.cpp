@@ -4,11 +4,13 @@
 #include "engine/bands.h"
 
 #include <zebplatform/random.h>
+#include <zebplatform/support/fresh_tiles.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "engine/destination_walk.h"
@@ -89,7 +91,7 @@ namespace {
 // Computes one group, given in source coordinates. `dstAlpha` may be null.
 int IMGDoTile(const Block& dst, const Block& dstAlpha, const EFFECT_DATA& band, BandCopy& effect,
               IMGPROGRESS* progress) {
-  const bool withAlpha = dstAlpha || effect.plan.alphaFromSource;
+  const bool withAlpha = dstAlpha || effect.plan.traits.alphaFromSource;
   if (withAlpha ? !effect.rowAlphaProc : !effect.rowProc) return IMG_ERR_UNSUPPORTED;
 
   EFFECT_DATA group = band;
@@ -100,7 +102,7 @@ int IMGDoTile(const Block& dst, const Block& dstAlpha, const EFFECT_DATA& band, 
 
   // Only an effect that reads nothing but the pixel itself is left without a copy of the source in place.
   const bool isOwnSource = band.srcImage == band.dstImage;
-  if (effect.plan.readsSourceTiles && !withAlpha && !isOwnSource && !RIPIsSingleTileImage(band.srcImage)) {
+  if (effect.plan.traits.readsSourceTiles && !withAlpha && !isOwnSource && !RIPIsSingleTileImage(band.srcImage)) {
     group.srcImage = band.srcImage;
     return effect.rowProc(dst.data, dst.stride, nullptr, 0, &group, progress, &effect);
   }
@@ -116,7 +118,7 @@ int doBand(const EFFECT_DATA& band, BandCopy& copy, bool withAlpha, IMGPROGRESS*
   return walkDestination(
       band, withAlpha, progress,
       [&](const Block& color, const Block& alpha) { return IMGDoTile(color, alpha, band, copy, progress); },
-      copy.plan.setsEveryPixel);
+      copy.plan.traits.setsEveryPixel);
 }
 
 // Passes a tile's one colour through the effect as a single pixel.
@@ -150,17 +152,10 @@ int IMGDoBandTilesInPlace(const EFFECT_DATA& band, BandCopy& copy, IMGPROGRESS* 
 
 int runWholeImage(const EFFECT_DATA& band, BandCopy& copy, IMGPROGRESS* progress) {
   EFFECT_DATA own = band;
-  return copy.plan.imageProc(&own, copy.plan.bands <= 1 ? &copy.shared : &copy, progress);
+  return copy.plan.imageProc(&own, copy.plan.pieces.count() <= 1 ? &copy.shared : &copy, progress);
 }
 
 namespace {
-
-tagRECT bandOf(int index, const RunPlan& plan, const EFFECT_DATA& run) {
-  tagRECT band;
-  RIPGetBand(index, plan.bands / (plan.cuts * plan.strips), plan.maxBands, plan.bandHint, band, run.dstRect,
-             run.dstImage);
-  return band;
-}
 
 // The copies of the record that the threads of a split run have made. A piece takes one that no other is using, and
 // gives it back when it is done, so that the scratch blocks grow once for each thread rather than once for each piece.
@@ -203,7 +198,7 @@ int IMGBandTask(const MTTASKFNDATA* task) {
   MTRandomState() = task->taskIndex + 1;
 
   EFFECT_DATA band = run;
-  band.dstRect = pieceOf(task->taskIndex, job.plan, run);
+  band.dstRect = job.plan.pieces[task->taskIndex];
   if (RIPIsRRectEmpty(band.dstRect)) return MT_DONE;
   band.srcRect =
       RIPOffsetRRect(band.dstRect, run.srcRect.left - run.dstRect.left, run.srcRect.bottom - run.dstRect.bottom);
@@ -221,40 +216,20 @@ int IMGBandTask(const MTTASKFNDATA* task) {
 
 }  // namespace
 
-int tilesAcrossBand(const RunPlan& plan, const EFFECT_DATA& run, int cuts) {
-  int hint = 0;
-  return RIPGetMaxBands(&hint, cuts, bandOf(0, plan, run), run.dstImage);
-}
-
-tagRECT pieceOf(int index, const RunPlan& plan, const EFFECT_DATA& run) {
-  const int strip = index % plan.strips, cut = index / plan.strips % plan.cuts;
-  const tagRECT band = bandOf(index / plan.strips / plan.cuts, plan, run);
-  tagRECT piece = band;
-  if (plan.cuts > 1) {
-    // A band that holds fewer tiles than the first in that direction leaves its last pieces empty.
-    int hint = 0;
-    const int most = RIPGetMaxBands(&hint, plan.cuts, band, run.dstImage);
-    RIPGetBand(cut, plan.cuts, most, hint, piece, band, run.dstImage);
-  }
-  if (plan.strips > 1 && !RIPIsRRectEmpty(piece)) {
-    const int64_t rows = piece.height();
-    const int bottom = piece.bottom;
-    piece.bottom = static_cast<int>(bottom + rows * strip / plan.strips);
-    piece.top = static_cast<int>(bottom + rows * (strip + 1) / plan.strips - 1);
-  }
-  return piece;
-}
-
 tagRECT sourceReadByBands(const EFFECT_DATA& run, IMGMAPPARAMS& effect) { return blockFor(run.srcRect, run, effect); }
 
 int runPlanned(const EFFECT_DATA& run, const RunPlan& plan, IMGMAPPARAMS& effect, IMGPROGRESS* progress) {
-  if (plan.bands <= 1) {
+  // Fresh tiles get their memory on every processor rather than one group at a time, and show their colour until the
+  // walks have set them whole; those that a run that stops has not are their colour again.
+  std::optional<FreshTiles> fresh;
+  if (plan.traits.setsEveryPixel) fresh.emplace(run.dstImage, run.dstRect);
+  if (plan.pieces.count() <= 1) {
     BandCopy copy(effect, plan, run.srcImage);
     return plan.runner(run, copy, progress);
   }
   BandCopies copies(effect, plan, run.srcImage);
   IMGBANDJOB job{copies, run, progress, plan};
-  return runResultOf(MTRunTasks(plan.bands, IMGBandTask, &job, progress ? progress->callback : nullptr,
+  return runResultOf(MTRunTasks(plan.pieces.count(), IMGBandTask, &job, progress ? progress->callback : nullptr,
                                 progress ? progress->userData : 0, nullptr, 0));
 }
 

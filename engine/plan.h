@@ -5,6 +5,9 @@
 
 #include <optional>
 
+#include "engine/pieces.h"
+#include "engine/prepared.h"
+
 namespace zeb {
 
 class BandCopy;
@@ -21,20 +24,9 @@ struct RunPlan {
   bool copiesSource = false;
   tagRECT copied = RIP_EMPTY_RECT;
   BandRunner runner = nullptr;
-  /// Whether the row worker is handed a tiled source image rather than a block of it.
-  bool readsSourceTiles = false;
-  /// Whether each group takes the row worker with alpha whenever the source has alpha.
-  bool alphaFromSource = false;
-  /// Whether the row worker sets every pixel of each group that it is given.
-  bool setsEveryPixel = false;
-  /// How many pieces the run is cut into: `bands / (cuts * strips)` bands, each cut across into `cuts` pieces on the
-  /// tile grid, and each of those into `strips` runs of rows.
-  int bands = 1;
-  int cuts = 1;
-  int strips = 1;
-  /// What the raster library advised for the split into bands, to be handed back to it for each band.
-  int maxBands = 0;
-  int bandHint = 0;
+  /// The effect's traits as they hold for this run: those that the route or the images rule out are cleared.
+  EffectTraits traits;
+  Pieces pieces;
 };
 
 }  // namespace zeb

@@ -65,11 +65,22 @@ EffectTraits settled(EffectTraits traits, const IMGMAPPARAMS& effect) {
 void settleTraits(PreparedEffect& effect) {
   effect.traits = settled(effect.traits, effect);
   effect.traitsAreDeclared = true;
+  effect.declaredSlots = EffectSlots(effect);
+}
+
+void declareAnew(IMGMAPPARAMS& effect, const EffectTraits& traits) {
+  auto* prepared = dynamic_cast<PreparedEffect*>(&effect);
+  if (!prepared || !prepared->traitsAreDeclared) return;
+  prepared->traits = traits;
+  settleTraits(*prepared);
 }
 
 EffectTraits traitsOf(const IMGMAPPARAMS& effect) {
+  // A worker that the host put in said nothing of what it does, whatever the one that it replaced said.
   const auto* prepared = dynamic_cast<const PreparedEffect*>(&effect);
-  if (prepared && prepared->traitsAreDeclared) return prepared->traits;
+  if (prepared && prepared->traitsAreDeclared && prepared->declaredSlots == EffectSlots(effect)) {
+    return prepared->traits;
+  }
   return settled(traitsOfKind(effect.kind), effect);
 }
 

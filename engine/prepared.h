@@ -75,6 +75,26 @@ struct EffectTraits {
   AcceleratedRoute accelerated = nullptr;
 };
 
+/// The slots of a record, which its traits speak for: a host that puts in a worker of its own is not held to them.
+struct EffectSlots {
+  uint32_t isChain = 0;
+  IMGROWPROC rowProc = nullptr;
+  IMGROWALPHAPROC rowAlphaProc = nullptr;
+  IMGIMAGEPROC imageProc = nullptr;
+  IMGIMAGEPROC imageAlphaProc = nullptr;
+  IMGSRCRECTPROC srcRectProc = nullptr;
+
+  explicit EffectSlots(const IMGMAPPARAMS& effect)
+      : isChain(effect.isChain),
+        rowProc(effect.rowProc),
+        rowAlphaProc(effect.rowAlphaProc),
+        imageProc(effect.imageProc),
+        imageAlphaProc(effect.imageAlphaProc),
+        srcRectProc(effect.srcRectProc) {}
+  EffectSlots() = default;
+  bool operator==(const EffectSlots&) const = default;
+};
+
 struct PreparedEffect final : IMGMAPPARAMS {
   PreparedEffect(unsigned effectKind, unsigned type);
 
@@ -95,10 +115,16 @@ struct PreparedEffect final : IMGMAPPARAMS {
   EffectTraits traits;
   /// Whether a Prep made the record, so that `traits` are its own word rather than the host's silence.
   bool traitsAreDeclared = false;
+  /// The slots that `traits` were declared for.
+  EffectSlots declaredSlots;
 };
 
 /// Settles what a Prep left unset in its traits, once the slots are filled.
 void settleTraits(PreparedEffect& effect);
+
+/// Gives a record that a Prep made, and that another has just filled anew, the traits of what it now is. A record that
+/// a host made is left as it is, since its traits are worked out from its kind and slots at each run.
+void declareAnew(IMGMAPPARAMS& effect, const EffectTraits& traits);
 
 using EffectHandle = std::unique_ptr<IMGMAPPARAMS>;
 

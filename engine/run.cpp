@@ -5,8 +5,6 @@
 
 #include <zebplatform/random.h>
 
-#include <algorithm>
-
 #include "engine/bands.h"
 #include "engine/chain.h"
 #include "engine/destination_walk.h"
@@ -42,7 +40,7 @@ bool takesTileColors(const EFFECT_DATA& run, const RunPlan& plan, const EffectTr
 
 // Which worker the groups take is known before the split, so that a missing one is refused on any processor count.
 bool hasItsWorker(const EFFECT_DATA& run, const IMGMAPPARAMS& effect, const RunPlan& plan) {
-  if (!bothHaveAlpha(run)) return plan.alphaFromSource || effect.rowProc;
+  if (!bothHaveAlpha(run)) return plan.traits.alphaFromSource || effect.rowProc;
   // With alpha on both images only the pixels under the destination's alpha are computed, by the alpha worker.
   const tagRECT underAlpha = RIPIntersectRRect(run.dstRect, *RIPGetAlphaRectPtr(run.dstImage));
   return effect.rowAlphaProc || RIPIsRRectEmpty(underAlpha);
@@ -54,36 +52,8 @@ int refusalOfEffect(const EffectTraits& traits, const EFFECT_DATA& run, const IM
   return traits.refusalFor ? traits.refusalFor(run, effect) : IMG_OK;
 }
 
-// Parts of a picture cost very unequally in some effects, such as a radial blur, whose outer pixels take more samples
-// than those near its centre, or a filter on a page of text. One band for each processor would leave most of them idle
-// while the costliest band ends, so a run whose bytes do not depend on the split is cut into several pieces for each
-// processor, and each thread takes the next piece as soon as it has done one. The pieces are cut on the tile grid, and
-// where that has too few tiles, into runs of rows within the tiles if the effect allows it.
-constexpr int kPiecesPerProcessor = 8;
-constexpr int kFewestRowsInStrip = 16;
-
-void planBands(RunPlan& plan, const EFFECT_DATA& run, const EffectTraits& traits) {
-  if (traits.split != Split::kBands || RIPIsRRectEmpty(run.dstRect)) return;
-  const int cpuCount = MTGetCPUCount();
-  plan.maxBands = RIPGetMaxBands(&plan.bandHint, cpuCount, run.dstRect, run.dstImage);
-  plan.bands = std::max(1, std::min(cpuCount, plan.maxBands));
-  // Add noise and scatter draw one sequence of chance for each band, so their bands stay as they are.
-  if (traits.dependsOnSplit || plan.bands == 1) return;
-
-  const int pieces = kPiecesPerProcessor * cpuCount;
-  plan.bands = std::min(pieces, plan.maxBands);
-  const int cuts = (pieces + plan.bands - 1) / plan.bands;
-  plan.cuts = std::min(cuts, tilesAcrossBand(plan, run, cuts));
-  plan.bands *= plan.cuts;
-
-  if (!traits.cutsWithinTiles) return;
-  const int strips = (pieces + plan.bands - 1) / plan.bands;
-  plan.strips = std::clamp(pieceOf(0, plan, run).height() / kFewestRowsInStrip, 1, strips);
-  plan.bands *= plan.strips;
-}
-
 // Refuses what cannot be done, brings the rectangles into the form that the workers rely on, and settles the route,
-// the copy of the source, the band runner and the band count. The rest of the run follows what this says.
+// the copy of the source, the band runner and the pieces. The rest of the run follows what this says.
 RunPlan planRun(EFFECT_DATA& run, IMGMAPPARAMS& effect) {
   const EffectTraits traits = traitsOf(effect);
   if (traits.refusal != IMG_OK) return answering(traits.refusal);
@@ -91,13 +61,17 @@ RunPlan planRun(EFFECT_DATA& run, IMGMAPPARAMS& effect) {
     return answering(IMG_ERR_UNSUPPORTED);
   }
 
-  RunPlan plan{.imageProc = wholeImageFunction(effect, run)};
+  RunPlan plan{.imageProc = wholeImageFunction(effect, run), .traits = traits};
+  EffectTraits& own = plan.traits;
+  own.alphaFromSource = own.alphaFromSource && effect.rowAlphaProc && RIPGetAlpha(run.srcImage);
+  own.readsSourceTiles = own.readsSourceTiles && !plan.imageProc;
+  own.setsEveryPixel = own.setsEveryPixel && !plan.imageProc && !own.alphaFromSource && !bothHaveAlpha(run);
   if (plan.imageProc && traits.reach == Reach::kWholeImages) {
     run.dstRect = RIPIntersectRRect(run.dstRect, RIPGetImageRect(run.dstImage));
     if (!fitSourceRectangles(run)) return answering(IMG_ERR_UNSUPPORTED);
     if (const int code = refusalOfEffect(traits, run, effect); code != IMG_OK) return answering(code);
     plan.runner = runWholeImage;
-    planBands(plan, run, traits);
+    plan.pieces = Pieces(run, traits);
     return plan;
   }
 
@@ -122,9 +96,6 @@ RunPlan planRun(EFFECT_DATA& run, IMGMAPPARAMS& effect) {
     plan.copied = sourceReadByBands(run, effect);
     if (!plan.copied.contains(run.srcRect)) return answering(IMG_ERR_UNSUPPORTED);
   }
-  plan.alphaFromSource = traits.alphaFromSource && effect.rowAlphaProc && RIPGetAlpha(run.srcImage);
-  plan.readsSourceTiles = traits.readsSourceTiles && !plan.imageProc;
-  plan.setsEveryPixel = traits.setsEveryPixel && !plan.imageProc && !plan.alphaFromSource;
   if (!plan.imageProc && !hasItsWorker(run, effect, plan)) return answering(IMG_ERR_UNSUPPORTED);
   plan.copiesSource = !traits.copiesSourceItself && needsCopyOfSource(run, traits.reach);
 
@@ -137,7 +108,7 @@ RunPlan planRun(EFFECT_DATA& run, IMGMAPPARAMS& effect) {
   } else {
     plan.runner = takesTileColors(run, plan, traits) ? IMGDoBandTilesInPlace : IMGDoBandTiles;
   }
-  planBands(plan, run, traits);
+  plan.pieces = Pieces(run, traits);
   return plan;
 }
 

@@ -28,12 +28,9 @@ int IMGStepTask(const MTTASKFNDATA* task) {
 
 }  // namespace
 
-// A stage ends when its last share does, and a thread that the system holds up for a while, or a share that costs more
-// than the others, keeps the rest waiting; so a stage is cut as finely as a run's bands are.
-constexpr int kSharesPerProcessor = 8;
-
+// A stage is cut as finely as a run is.
 int IMGRunStepsAtOnce(int first, int last, IMGPROGRESS* progress, StepRunner runner, void* work) {
-  StepJob job{Shares(first, last, 1, kSharesPerProcessor), progress, runner, work};
+  StepJob job{Shares(first, last), progress, runner, work};
   if (job.shares.count() == 1) return runner(first, last, progress, work);
   return runResultOf(MTRunTasks(job.shares.count(), IMGStepTask, &job, progress ? progress->callback : nullptr,
                                 progress ? progress->userData : 0, nullptr, 0));

@@ -3,7 +3,7 @@
 // cancelled or no image can have the size that it needs.
 
 #include <zebimg/effects/scan.h>
-#include <zebplatform/support/tile_walk.h>
+#include <zebplatform/support/fresh_tiles.h>
 
 #include <algorithm>
 #include <memory>
@@ -12,7 +12,6 @@
 #include "engine/prepared.h"
 #include "engine/progress.h"
 #include "engine/routines.h"
-#include "engine/steps_at_once.h"
 #include "scan/resample.h"
 
 namespace zeb {
@@ -154,22 +153,8 @@ void place(const _RIMAGE* result, const EFFECT_DATA& run, const tagRECT& taken, 
   const Placement x = across.placement(ratio, shift), y = up.placement(ratio, 0);
   const tagRECT target = tagRECT::at(x.to, y.to, x.length, y.length);
 
-  // A lock gives a tile its memory for good. With that in hand, nothing can fail once the old picture is gone. Fresh
-  // memory is slow to touch first, so the tiles are locked on every processor: a picture has too few rows of them to
-  // keep eight busy.
-  if (!RIPIsRRectEmpty(target)) {
-    const int left = target.left / RIP_TILE_SIDE, bottom = target.bottom / RIP_TILE_SIDE;
-    const int columns = target.right / RIP_TILE_SIDE - left + 1, rows = target.top / RIP_TILE_SIDE - bottom + 1;
-    require(forEachStepAtOnce(0, columns * rows - 1, nullptr, [&](int first, int last, IMGPROGRESS*) {
-              for (int i = first; i <= last; ++i) {
-                const tagRECT tile = tagRECT::at((left + i % columns) * RIP_TILE_SIDE,
-                                                 (bottom + i / columns) * RIP_TILE_SIDE, RIP_TILE_SIDE, RIP_TILE_SIDE);
-                const tagRECT part = RIPIntersectRRect(tile, target);
-                for ([[maybe_unused]] const Block locked : TileWalk(run.dstImage, part, RIP_WALK_READ)) continue;
-              }
-              return IMG_OK;
-            }) == IMG_OK);
-  }
+  // Memory stays with its tile, so once the tiles are open nothing can fail when the old picture is gone.
+  FreshTiles opened(run.dstImage, target);
   require(RIPMemsetData(run.dstImage, 255));
   // The copy leaves out what falls outside either image.
   require(IMGBlitRect(run.dstImage, target, result, x.from, y.from, RIP_ROP_COPY_RAW));

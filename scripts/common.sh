@@ -3,7 +3,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Installs those of the named Debian packages that are missing.
+# What every build needs. A script that needs more names these with the rest, so that a user who must install them
+# as root learns of all of them at once.
+build_packages=(g++ cmake ninja-build)
+
+# Installs those of the named Debian packages that are missing, as root or through sudo. Where neither may, or the
+# install fails, names them all with the command that installs them, and stops.
 need_packages() {
   command -v dpkg-query >/dev/null || return 0
   local package missing=() as_root=()
@@ -12,15 +17,18 @@ need_packages() {
   done
   ((${#missing[@]})) || return 0
   if ((EUID != 0)); then
-    if ! command -v sudo >/dev/null; then
-      echo "$(basename "$0"): first install these packages, as root: apt-get install ${missing[*]}" >&2
-      exit 1
-    fi
+    command -v sudo >/dev/null || cannot_install "${missing[@]}"
     as_root=(sudo)
   fi
   echo "Installing ${missing[*]}"
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  "${as_root[@]}" apt-get update -qq &&
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+      >/dev/null || cannot_install "${missing[@]}"
+}
+
+cannot_install() {
+  echo "$(basename "$0"): first install these packages, as root: apt-get install $*" >&2
+  exit 1
 }
 
 # What the sanitized build is configured with.
@@ -30,7 +38,7 @@ asan_options=(-DCMAKE_BUILD_TYPE=None -DZEB_SANITIZE=address,undefined,float-cas
 configure() {
   local folder=$root/build/$1
   shift
-  need_packages g++ cmake ninja-build
+  need_packages "${build_packages[@]}"
   cmake -S "$root" -B "$folder" -G Ninja --log-level=ERROR -DZEB_WERROR="${ZEB_WERROR:-OFF}" "$@" >/dev/null
 }
 

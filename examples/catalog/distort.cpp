@@ -105,7 +105,7 @@ Family distortFamily() {
       mapObject("cylinder_columns", 4, IMG_MAP_COLUMNS, 70, IMG_CYLINDER_BILINEAR),
       mapObject("cylinder_three_columns", 0, IMG_MAP_COLUMNS, -70, IMG_CYLINDER_THREE_LINES),
   };
-  return {"Distort", entries};
+  return {"Distortions", entries};
 }
 
 }  // namespace catalog

@@ -79,7 +79,7 @@ Family scanFamily() {
        .prepare = [](Call& c) { return IMGDeinterlacePrep(c.type, IMG_FIELD_ODD, IMG_DEINTERLACE_AVERAGE); },
        .budget = 0.6},
   };
-  return {"Scan", entries};
+  return {"Scans and video", entries};
 }
 
 }  // namespace catalog

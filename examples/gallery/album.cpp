@@ -22,11 +22,16 @@ constexpr const char* kHead = R"(<!doctype html>
 
 }  // namespace
 
+std::string spaced(std::string name) {
+  std::ranges::replace(name, '_', ' ');
+  return name;
+}
+
 Album::Album(std::filesystem::path folder) : folder_(std::move(folder)) { create_directories(folder_); }
 
-Figure Album::write(const std::string& name, const _RIMAGE* image, const std::string& remark) const {
+Figure Album::write(const std::string& name, const _RIMAGE* image, std::string caption, std::string alt) const {
   writePng(folder_ / (name + ".png"), image);
-  return {name, remark};
+  return {name, std::move(caption), std::move(alt)};
 }
 
 void Album::beginSection(const std::string& title) { body_ += "<h2>" + title + "</h2>\n"; }
@@ -35,11 +40,8 @@ void Album::note(const std::string& text) { body_ += "<p>" + text + "</p>\n"; }
 
 void Album::add(const Figure& figure) {
   const std::string file = figure.name + ".png";
-  std::string caption = figure.name;
-  std::ranges::replace(caption, '_', ' ');
-  if (!figure.remark.empty()) caption += ": " + figure.remark;
-  body_ += "<figure><a href=\"" + file + "\"><img src=\"" + file + "\" alt=\"\"></a><figcaption>" + caption +
-           "</figcaption></figure>\n";
+  body_ += "<figure><a href=\"" + file + "\"><img src=\"" + file + "\" alt=\"" + figure.alt + "\"></a><figcaption>" +
+           figure.caption + "</figcaption></figure>\n";
 }
 
 std::filesystem::path Album::finish() const {

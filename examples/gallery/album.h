@@ -8,19 +8,23 @@
 
 namespace gallery {
 
-/// A picture of the album, with its caption.
+/// A picture of the album, with its caption and the text that stands in for it.
 struct Figure {
   std::string name;
-  std::string remark;
+  std::string caption;
+  std::string alt;
 };
+
+/// A name as words: its underscores turned to spaces.
+std::string spaced(std::string name);
 
 /// A folder of pictures with an index page.
 class Album {
  public:
   explicit Album(std::filesystem::path folder);
 
-  /// Writes `name`.png. The caption is the name, and the remark if there is one. Several threads may write at once.
-  Figure write(const std::string& name, const _RIMAGE* image, const std::string& remark = "") const;
+  /// Writes `name`.png. Several threads may write at once.
+  Figure write(const std::string& name, const _RIMAGE* image, std::string caption, std::string alt) const;
 
   void beginSection(const std::string& title);
   /// Puts a note under the section's title.

@@ -62,8 +62,10 @@ std::vector<Figure> showDuotones(const Album& album, const _RIMAGE* picture) {
   constexpr InkRecipe kGold{255, 200, 80, {128, 150}, 60};
   constexpr InkRecipe kTeal{0, 130, 170, {128, 70}, 255};
 
-  return {album.write("duotone", printed(picture, {kBlack, kSienna}).get(), "black and sienna"),
-          album.write("tritone", printed(picture, {kBlack, kGold, kTeal}).get(), "black, gold and teal")};
+  return {album.write("duotone", printed(picture, {kBlack, kSienna}).get(), "duotone: black and sienna",
+                      "The picture printed in black and sienna"),
+          album.write("tritone", printed(picture, {kBlack, kGold, kTeal}).get(), "tritone: black, gold and teal",
+                      "The picture printed in black, gold and teal")};
 }
 
 }  // namespace gallery

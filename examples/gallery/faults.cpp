@@ -36,8 +36,13 @@ class Dice {
 void addSpecks(Pixels& pixels) {
   Dice dice;
   const int64_t count = int64_t{pixels.width} * pixels.height / 25;
+  // One number to a statement, since a call may work out its arguments in any order. This order keeps the pictures
+  // that GCC builds have always drawn.
   for (int64_t i = 0; i < count; ++i) {
-    pixels.set(dice.below(pixels.width), dice.below(pixels.height), dice.below(2) ? 255 : 0);
+    const uint8_t value = dice.below(2) ? 255 : 0;
+    const int y = dice.below(pixels.height);
+    const int x = dice.below(pixels.width);
+    pixels.set(x, y, value);
   }
 }
 

@@ -48,7 +48,8 @@ std::string drawSkew(_RIMAGE* page) {
 
 Figure showFinding(const Album& album, const std::string& name, unsigned effect, _RIMAGE* page) {
   const std::string finding = effect == IMG_EFFECT_SCAN_AUTO_CROP ? drawContent(page) : drawSkew(page);
-  return album.write(name, page, finding);
+  const std::string words = spaced(name);
+  return album.write(name, page, words + ": " + finding, "The page, with what " + words + " found drawn in red");
 }
 
 }  // namespace gallery

@@ -46,8 +46,12 @@ struct Job {
 std::vector<Figure> showEffect(const Album& album, const catalog::Entry& entry, _RIMAGE* picture) {
   Image source(entry.picture ? entry.picture(kSceneWidth, kSceneHeight).release() : nullptr);
   if (!source) source = withFault(entry.name, picture);
+  const std::string words = spaced(entry.name);
   std::vector<Figure> figures;
-  if (source) figures.push_back(album.write(entry.name + "_before", source.get(), "before"));
+  if (source) {
+    figures.push_back(
+        album.write(entry.name + "_before", source.get(), words + ": before", "The picture before " + words));
+  }
 
   catalog::Call call(source ? source.get() : picture);
   const Image destination(catalog::destinationFor(entry, call.source).release());
@@ -60,7 +64,7 @@ std::vector<Figure> showEffect(const Album& album, const catalog::Entry& entry, 
   EFFECT_DATA run = catalog::wholeRun(call.source, destination.get());
   const int result = IMGDoImageEx(&run, effect.get(), nullptr);
   if (!catalog::succeeded(entry, result)) throw std::runtime_error(entry.name + " gave " + std::to_string(result));
-  figures.push_back(album.write(entry.name, destination.get()));
+  figures.push_back(album.write(entry.name, destination.get(), words, "The picture after " + words));
   if (const std::optional<Figure> wireframe = showWireframe(album, entry, call)) figures.push_back(*wireframe);
   return figures;
 }
@@ -68,8 +72,9 @@ std::vector<Figure> showEffect(const Album& album, const catalog::Entry& entry, 
 std::vector<Job> jobsFor(const Album& album, _RIMAGE* picture) {
   const double pixels = static_cast<double>(RIPGetWidth(picture)) * RIPGetHeight(picture);
   std::vector<Job> jobs;
-  jobs.push_back(
-      {"", "original", pixels, false, [&album, picture] { return std::vector{album.write("original", picture)}; }});
+  jobs.push_back({"", "original", pixels, false, [&album, picture] {
+                    return std::vector{album.write("original", picture, "original", "The picture before any effect")};
+                  }});
   for (const catalog::Family& family : catalog::families()) {
     for (const catalog::Entry& entry : family.entries) {
       const double cost = std::max(entry.budget, 1.0) * (entry.picture ? double{kSceneWidth} * kSceneHeight : pixels);

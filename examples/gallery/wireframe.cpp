@@ -38,7 +38,9 @@ std::optional<Figure> showWireframe(const Album& album, const catalog::Entry& en
   const std::unique_ptr<DrawingObject, DeleteBitmap> bitmap(
       CreateMemoryBitmap(scaled(call.width), scaled(call.height)));
   if (!entry.wireframe(call, bitmap.get())) throw std::runtime_error(entry.name + " drew no wireframe");
-  return album.write(entry.name + "_wireframe", imageOf(bitmap.get()).get());
+  const std::string words = spaced(entry.name);
+  return album.write(entry.name + "_wireframe", imageOf(bitmap.get()).get(), words + " wireframe",
+                     "The bent grid that previews " + words);
 }
 
 }  // namespace gallery

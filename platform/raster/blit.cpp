@@ -1,6 +1,7 @@
 // Copying, inverting, masking and mirroring blocks.
 
 #include <zebplatform/support/block.h>
+#include <zebplatform/support/fresh_tiles.h>
 #include <zebplatform/support/pixels.h>
 #include <zebplatform/support/vector_paths.h>
 
@@ -36,7 +37,7 @@ void transferPiece(RIPTILE& dst, const tagRECT& part, const RIPTILE& src, const 
     }
     return;
   }
-  openForWriting(dst, part);
+  openForWriting(dst);
   const Block out = blockOf(dst).part(part), in = blockOf(src).part(from);
   for (int i = 0; i < part.height(); ++i) {
     transferBytes(out.row(part.bottom + i).data(), in.row(from.bottom + i).data(), out.rowBytes(), invert);
@@ -66,6 +67,7 @@ void transfer(_RIMAGE& dst, const _RIMAGE& src, const Transfer& blocks, bool inv
   if (dst.type == R_IMG_BW) return transferBits(dst, src, blocks, invert);
 
   // Each processor takes tiles of the destination, which no other one writes.
+  FreshTiles fresh(&dst, blocks.dstRect);
   forEachTileAtOnce(dst, blocks.dstRect, [&](RIPTILE& dstTile, const tagRECT& group, int) {
     const tagRECT wanted = blocks.sourceOf(group);
     forEachTile(src, wanted, [&](const RIPTILE& srcTile, const tagRECT& from) {
@@ -73,6 +75,7 @@ void transfer(_RIMAGE& dst, const _RIMAGE& src, const Transfer& blocks, bool inv
       transferPiece(dstTile, part, srcTile, from, invert);
     });
   });
+  fresh.done();
 }
 
 bool transferScaled(_RIMAGE& dst, const Area& to, const _RIMAGE& src, const Area& from, int mode, bool invert) {

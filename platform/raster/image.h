@@ -31,6 +31,10 @@ struct RIPTILESTATE {
   std::unique_ptr<uint8_t[]> memory;  ///< Stays null in a one-block image.
 
   std::atomic<int> locks{0};
+
+  /// While above 0, a writer that sets every pixel of the tile is filling memory that it did not paint first, and
+  /// `color` stays the truth for everyone else until this many pixels more are written.
+  std::atomic<int64_t> unwrittenPixels{0};
 };
 
 struct _RIMAGE {
@@ -84,12 +88,21 @@ void forEachTile(const _RIMAGE& image, const tagRECT& rect, Work&& work) {
 /// Makes `tile.data` valid for writing. Memory stays with its tile, so the layer's own code needs no lock.
 void openForWriting(RIPTILE& tile);
 
-/// The same for a writer that sets `part` of the tile before anything can fail: where that is the whole tile, its
-/// colour is not painted first. Answers whether it was left so.
-bool openForWriting(RIPTILE& tile, const tagRECT& part);
+/// The same for a writer that sets `part` of the tile at once, before anything can fail or look: where that is the
+/// whole tile, the memory is not painted its colour first.
+void openWithoutPaintIfWhole(RIPTILE& tile, const tagRECT& part);
 
-/// Locks a tile as `openForWriting(tile, part)` opens it, and answers the same; throws if it cannot.
-bool lockToOverwrite(RIPTILE& tile, const tagRECT& part);
+/// Opens a tile for writers that will set every pixel of `part`. A tile whose memory does not hold its pixels yet, and
+/// that `part` covers whole, is left unpainted and reads as its colour until `wroteFresh` has counted all of it, or
+/// `endFresh` ends it; any other is opened for writing. Answers whether the tile is so, also if it was before.
+bool openFresh(RIPTILE& tile, const tagRECT& part);
+
+/// Counts `part` of a tile that `openFresh` left unpainted as written. Once all of it is, it holds what was written.
+void wroteFresh(RIPTILE& tile, const tagRECT& part);
+
+/// Ends a tile that `openFresh` left unpainted and that is not yet written whole: with `done` it holds what was
+/// written, otherwise it is its colour again. Any other tile is left as it is.
+void endFresh(RIPTILE& tile, bool done);
 
 /// Takes a tile's memory, which may be kept for a fresh tile.
 void releaseMemory(RIPTILE& tile);

@@ -68,7 +68,7 @@ void readPixels(const _RIMAGE& image, const tagRECT& rect, uint8_t* out, int str
 
 void writePixels(_RIMAGE& image, const tagRECT& rect, const uint8_t* in, int stride) {
   forEachTile(image, rect, [&](RIPTILE& tile, const tagRECT& part) {
-    openForWriting(tile, part);
+    openWithoutPaintIfWhole(tile, part);
     for (int y = part.bottom; y <= part.top; ++y) {
       copyPixels(tile.data + int64_t{y - tile.bottom} * tile.bytesPerLine, part.left - tile.left,
                  in + int64_t{y - rect.bottom} * stride, part.left - rect.left, part.width(), image.bitsPerPixel);

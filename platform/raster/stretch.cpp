@@ -8,6 +8,7 @@
 // Every output row is made from the source alone, so the processors can each take a stretch of rows and make the same
 // bytes as one processor would.
 
+#include <zebplatform/support/fresh_tiles.h>
 #include <zebplatform/support/pixels.h>
 #include <zebplatform/support/vector_paths.h>
 
@@ -227,44 +228,6 @@ void stretchByNearest(_RIMAGE& dst, const tagRECT& to, const _RIMAGE& src, const
   }
 }
 
-// Gives the tiles under `rect` their memory, each on one processor: the rows that are shared out would otherwise
-// meet at each fresh tile and wait while the first of them paints it. A tile that `rect` covers whole is not painted,
-// as every row of it is about to be set; unless `keep()` is called, those are one colour again at the end.
-class OpenedTiles {
- public:
-  OpenedTiles(_RIMAGE& image, const tagRECT& rect) {
-    const tagRECT grid = tilesUnder(rect);
-    unpainted_.resize(size_t(grid.width()) * grid.height());
-    try {
-      forEachTileAtOnce(image, rect, [&](RIPTILE& tile, const tagRECT& part, int index) {
-        if (openForWriting(tile, part)) unpainted_[index] = &tile;
-      });
-    } catch (...) {
-      recolor();
-      throw;
-    }
-  }
-
-  ~OpenedTiles() {
-    if (!isKept_) recolor();
-  }
-
-  OpenedTiles(const OpenedTiles&) = delete;
-  OpenedTiles& operator=(const OpenedTiles&) = delete;
-
-  void keep() { isKept_ = true; }
-
- private:
-  void recolor() {
-    for (RIPTILE* tile : unpainted_) {
-      if (tile) fillTile(*tile, tile->state->color);
-    }
-  }
-
-  std::vector<RIPTILE*> unpainted_;
-  bool isKept_ = false;
-};
-
 }  // namespace
 
 void stretch(_RIMAGE& dst, const Area& to, const _RIMAGE& src, const tagRECT& from, int mode) {
@@ -274,13 +237,14 @@ void stretch(_RIMAGE& dst, const Area& to, const _RIMAGE& src, const tagRECT& fr
   if (RIPIsRRectEmpty(visible)) return;
   const Axis x{from.width(), to.width, int64_t{visible.left} - to.x, visible.width()};
   const bool smooth = mode == RIP_STRETCH_SMOOTH && src.type != R_IMG_PALETTED && src.type != R_IMG_BW;
-  OpenedTiles opened(dst, visible);
+  // The rows that are shared out would otherwise meet at each fresh tile and wait while the first of them paints it.
+  FreshTiles fresh(&dst, visible);
   forEachShare(visible.bottom, visible.top, kRowsPerTask, [&](int bottom, int top) {
     const tagRECT part{visible.left, top, visible.right, bottom};
     const Axis y{from.height(), to.height, int64_t{bottom} - to.y, part.height()};
     (smooth ? stretchSmoothly : stretchByNearest)(dst, part, src, from, x, y);
   });
-  opened.keep();
+  fresh.done();
 }
 
 }  // namespace zeb

@@ -96,9 +96,18 @@ bool isWhole(const RIPTILE& tile) {
   return tile.rect().width() == RIP_TILE_SIDE && tile.rect().height() == RIP_TILE_SIDE;
 }
 
+// What a tile's memory is given for.
+enum class Use {
+  kPixels,       // To hold its pixels: it is painted.
+  kOverwrite,    // To be overwritten whole at once: it is left unpainted.
+  kFreshWrites,  // To be overwritten whole while the tile still reads as its colour.
+};
+
+size_t pixelCount(const tagRECT& rect) { return size_t(rect.width()) * rect.height(); }
+
 // Gives the tile memory that holds its pixels, or that is about to be overwritten whole. Answers whether it left the
 // memory unpainted for that.
-bool provideMemory(RIPTILE& tile, bool isOverwritten) {
+bool provideMemory(RIPTILE& tile, Use use) {
   RIPTILESTATE& state = *tile.state;
   if (state.isInMemory) return false;
   const std::lock_guard lock(state.allocation);
@@ -112,12 +121,14 @@ bool provideMemory(RIPTILE& tile, bool isOverwritten) {
     }
     tile.data = state.memory.get();
   }
-  if (!isOverwritten) paint(tile, state.color);
+  if (use == Use::kPixels) paint(tile, state.color);
+  // Set before the memory is said to hold the pixels, so that no other writer takes the colour away meanwhile.
+  if (use == Use::kFreshWrites) state.unwrittenPixels = static_cast<int64_t>(pixelCount(tile.rect()));
   state.isInMemory = true;
-  return isOverwritten;
+  return use != Use::kPixels;
 }
 
-void openForReading(RIPTILE& tile) { provideMemory(tile, false); }
+void openForReading(RIPTILE& tile) { provideMemory(tile, Use::kPixels); }
 
 int lockTile(RIPTILE* tile, void (&open)(RIPTILE&)) {
   if (!tile) return 0;
@@ -128,22 +139,46 @@ int lockTile(RIPTILE* tile, void (&open)(RIPTILE&)) {
   });
 }
 
-bool makeWritable(RIPTILE& tile, bool isOverwritten) {
-  const bool isUnpainted = provideMemory(tile, isOverwritten);
-  if (tile.state->isOneColor) tile.state->isOneColor = false;
-  return isUnpainted;
+// A tile whose fresh memory is being filled keeps its colour until it is full.
+void makeWritable(RIPTILE& tile, Use use) {
+  provideMemory(tile, use);
+  RIPTILESTATE& state = *tile.state;
+  if (state.isOneColor && state.unwrittenPixels == 0) state.isOneColor = false;
 }
+
+bool isFresh(const RIPTILE& tile) { return tile.state->unwrittenPixels > 0; }
 
 }  // namespace
 
-void openForWriting(RIPTILE& tile) { makeWritable(tile, false); }
+void openForWriting(RIPTILE& tile) { makeWritable(tile, Use::kPixels); }
 
-bool openForWriting(RIPTILE& tile, const tagRECT& part) { return makeWritable(tile, part == tile.rect()); }
+void openWithoutPaintIfWhole(RIPTILE& tile, const tagRECT& part) {
+  makeWritable(tile, part == tile.rect() ? Use::kOverwrite : Use::kPixels);
+}
 
-bool lockToOverwrite(RIPTILE& tile, const tagRECT& part) {
-  const bool isUnpainted = openForWriting(tile, part);
-  ++tile.state->locks;
-  return isUnpainted;
+bool openFresh(RIPTILE& tile, const tagRECT& part) {
+  if (isFresh(tile)) return true;
+  if (part == tile.rect() && provideMemory(tile, Use::kFreshWrites)) return true;
+  openForWriting(tile);
+  return false;
+}
+
+void wroteFresh(RIPTILE& tile, const tagRECT& part) {
+  RIPTILESTATE& state = *tile.state;
+  const auto count = static_cast<int64_t>(pixelCount(part));
+  if (isFresh(tile) && state.unwrittenPixels.fetch_sub(count) == count) state.isOneColor = false;
+}
+
+void endFresh(RIPTILE& tile, bool done) {
+  if (!isFresh(tile)) return;
+  RIPTILESTATE& state = *tile.state;
+  // Left so, the memory is painted when the tile is next opened.
+  if (done) {
+    state.isOneColor = false;
+  } else {
+    state.isInMemory = false;
+  }
+  state.unwrittenPixels = 0;
 }
 
 void releaseMemory(RIPTILE& tile) {
@@ -154,6 +189,7 @@ void releaseMemory(RIPTILE& tile) {
 void fillTile(RIPTILE& tile, const Pixel& color) {
   RIPTILESTATE& state = *tile.state;
   state.color = color;
+  state.unwrittenPixels = 0;
   // Whoever holds a lock, or a pointer into a one-block image, may write behind the colour's back, so that memory is
   // painted now.
   if (state.isInMemory && (!state.memory || state.locks > 0)) {

@@ -12,7 +12,7 @@ struct RIPTILEPARSER {
   int next = 0;
   tagRECT group = RIP_EMPTY_RECT;
   zeb::Handle<RIPTILE, RIPUnlockTile> lockedTile;
-  bool isUnpainted = false;  // Whether the group's tile was left unpainted for the writer to set every pixel.
+  bool isUnpainted = false;  // Whether the group's tile is fresh memory that writers fill before it shows.
   bool hasFailed = false;
 };
 
@@ -32,10 +32,12 @@ std::pair<int, int> shareOf(int index, int count, int firstTile, int tiles, int 
   return {std::max(first, start(index)), std::min(last, start(index + 1) - 1)};
 }
 
-// A group that the walk leaves before its writer asked for the next may not have been set whole, and its tile shows its
-// colour again rather than what its memory last held.
+// A group that the walk leaves before its writer asked for the next may not have been set whole. If the group is its
+// whole tile, nobody else writes there, and the tile is its colour again; otherwise whoever opened the tile for all its
+// writers ends it.
 void abandonGroup(RIPTILEPARSER& parser) {
-  if (RIPTILE* tile = parser.lockedTile.get(); tile && parser.isUnpainted) fillTile(*tile, tile->state->color);
+  RIPTILE* tile = parser.lockedTile.get();
+  if (tile && parser.isUnpainted && parser.group == tile->rect()) endFresh(*tile, false);
   parser.isUnpainted = false;
 }
 
@@ -43,7 +45,8 @@ bool lockGroup(RIPTILEPARSER& parser, RIPTILE& tile) {
   if (parser.mode == RIP_WALK_READ) return RIPLockTileForRead(&tile);
   if (parser.mode != RIP_WALK_OVERWRITE) return RIPLockTile(&tile);
   return guard(false, [&] {
-    parser.isUnpainted = lockToOverwrite(tile, parser.group);
+    parser.isUnpainted = openFresh(tile, parser.group);
+    ++tile.state->locks;
     return true;
   });
 }
@@ -73,6 +76,7 @@ RIPTILE* RIPInitTileRegion(RIPTILEPARSER* parser, _RIMAGE* image, const tagRECT&
 
 RIPTILE* RIPGetNextTileGroup(RIPTILEPARSER* parser) {
   // The writer is done with the group it had.
+  if (RIPTILE* done = parser->lockedTile.get(); done && parser->isUnpainted) wroteFresh(*done, parser->group);
   parser->isUnpainted = false;
   parser->lockedTile.reset();
   if (parser->hasFailed || parser->next >= RIPGetNumTilesInRegion(parser)) return nullptr;

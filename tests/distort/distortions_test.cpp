@@ -46,7 +46,7 @@ TEST(Swirl, TurnsOneWayByPointAndTheOtherByArea) {
                   centre.y + ry * (u * std::sin(a) + v * std::cos(a))};
     };
     for (const auto& [angle, turn] : {std::pair{5000, -3959}, {0, 0}}) {
-      s.expect(IMGSwirlPrep(s.source.type, angle, kMiddle, 0, 7), [&](int x, int y) {
+      s.expect(IMGSwirlPrep(s.source.type, angle, kMiddle, 0, 7), [&, turn = turn](int x, int y) {
         return s.byPoint(x, y, turned(x, y, turn).value_or(Spot{1.0 * x, 1.0 * y}), 63, s.bounds);
       });
     }

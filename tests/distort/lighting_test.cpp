@@ -1,5 +1,6 @@
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 #include "tests/support/picture.h"
 
@@ -137,6 +138,19 @@ TEST(Lighting, ClampsTheCallersRecordsAndLeavesThePictureAloneIfTheyAreOfNoUse) 
   EXPECT_EQ(closedSpot.focus, 100);
   EXPECT_EQ(settings.bumpDepth, -100);
   EXPECT_TRUE(samePixels(pictureOf(image.get()), picture));
+}
+
+// The thread sanitizer sees it if the Prep writes back what it did not change.
+TEST(Lighting, ThreadsPrepareFromTheSameLightsAtOnce) {
+  LIGHTINGFXSETTINGS settings{IMG_BUMP_NONE, 50, 0, 100};
+  LIGHTSOURCETYPE light{0, 0, kWhite, IMG_LIGHT_SPOT, 10, 0, 90, 100, 60, 40, 0, &settings, 1};
+  const auto prepare = [&] {
+    for (int i = 0; i < 100; ++i) IMGDeleteParams(IMGLightingEffectsPrep(R_IMG_RGB, 1, &light, nullptr));
+  };
+  std::thread other(prepare);
+  prepare();
+  other.join();
+  EXPECT_EQ(std::pair(light.focus, settings.bumpDepth), std::pair(40, 50));
 }
 
 TEST(LightGeometry, FindsTheSpanOfARowInsideACone) {

@@ -94,7 +94,7 @@ TEST(RankOrder, MedianReadsItsSourceWhereverTheRectanglesLie) {
     const Effect effect(IMGKrnMedianPrep(in.type, 1));
     EXPECT_EQ(IMGDoImageEx(&run, effect.get(), nullptr), IMG_OK);
     const int dx = from.left - to.left, dy = from.bottom - to.bottom;
-    const Picture expected = computedLike(before, [&](int x, int y, int p) {
+    const Picture expected = computedLike(before, [&, to = to](int x, int y, int p) {
       return to.contains(x, y) ? median.at(x + dx, y + dy, p) : before.at(x, y, p);
     });
     EXPECT_TRUE(samePixels(pictureOf(destination.get()), expected)) << "from " << from.left << ", " << from.bottom;

@@ -181,6 +181,22 @@ TEST(Tiles, WalkedToBeOverwrittenShowTheWriterOrTheirColor) {
   EXPECT_TRUE(samePixels(pictureOf(image.get()), expected));
 }
 
+// Whoever holds a lock may write behind the colour's back, so the colour is painted at once rather than taken as the
+// truth.
+TEST(Tiles, LockedGivenAColorAndWrittenThroughTheLockKeepWhatWasWritten) {
+  static_cast<void>(imageOf(noise(R_IMG_RGB, RIP_TILE_SIDE, RIP_TILE_SIDE)));
+  const ImageHandle image = zeb::makeImage(R_IMG_RGB, RIP_TILE_SIDE, RIP_TILE_SIDE);
+  RIPTILE* tile = static_cast<RIPTILE**>(RIPGetRIMAGETileArrayAsVoidPtr(image.get()))[0];
+  ASSERT_TRUE(RIPLockTile(tile));
+  ASSERT_TRUE(RIPSetTileColor(tile, kOrange));
+  std::fill_n(tile->data, 3 * 10, 9);
+  ASSERT_TRUE(RIPUnlockTile(tile));
+  const Picture expected = computed(R_IMG_RGB, RIP_TILE_SIDE, RIP_TILE_SIDE, [](int x, int y, int plane) {
+    return x < 10 && y == 0 ? 9 : std::array{0, 128, 255}[plane];
+  });
+  EXPECT_TRUE(samePixels(pictureOf(image.get()), expected));
+}
+
 TEST(Tiles, AreWalkedLeftToRightFromTheBottomInBothLayouts) {
   for (const int layout : {RIP_TILED, RIP_ONE_BLOCK}) {
     const ImageHandle image = zeb::makeImage(R_IMG_GRAY, 300, 600, layout);
@@ -234,7 +250,7 @@ TEST(Stretch, ByNearestTakesThePixelUnderEachCentre) {
   for (const unsigned type : {R_IMG_RGB, R_IMG_BW}) {
     const Picture picture = noise(type, 299, 270);
     for (const auto& [width, height] : {std::pair{300, 270}, {298, 271}, {613, 9}, {120, 700}}) {
-      const auto nearest = [&](int x, int y, int p) {
+      const auto nearest = [&, width = width, height = height](int x, int y, int p) {
         return picture.at(static_cast<int>((2 * x + 1) * 299LL / (2 * width)),
                           static_cast<int>((2 * y + 1) * 270LL / (2 * height)), p);
       };

@@ -167,10 +167,11 @@ TEST(ScanBackground, TakesAPageForDarkWhenEnoughOfItIsDimOrDark) {
     int bottomRow;
   } cases[] = {{9, 100, 255}, {8, 100, 0}, {9, 101, 0}};
   for (const auto& [greyRows, rows, bottomRow] : cases) {
-    const Picture page = computed(R_IMG_GRAY, 16, rows, [&](int, int y, int) {
+    const Picture page = computed(R_IMG_GRAY, 16, rows, [greyRows = greyRows](int, int y, int) {
       return y == 0 ? 100 : y <= greyRows ? 170 : 255;
     });
-    const Picture cleaned = computedLike(page, [&](int, int y, int) { return y == 0 ? bottomRow : 255; });
+    const Picture cleaned =
+        computedLike(page, [bottomRow = bottomRow](int, int y, int) { return y == 0 ? bottomRow : 255; });
     EXPECT_TRUE(samePixels(applied(IMGScanBkgndPrep(R_IMG_GRAY, IMG_BACKGROUND_BY_TILE, 50), page), cleaned))
         << greyRows << " of " << rows << " rows grey";
   }

@@ -102,6 +102,11 @@ ImageHandle imageOf(const Picture& picture, const Picture& alpha, int x, int y, 
   return image;
 }
 
+ImageHandle freshAfterMarker(unsigned type, int width, int height, int marker) {
+  imageOf(computed(type, width, height, [&](int, int, int) { return marker; })).reset();
+  return zeb::makeImage(type, width, height);
+}
+
 Picture pictureOf(const _RIMAGE* image) {
   const int width = RIPGetWidth(image), height = RIPGetHeight(image), planes = RIPGetPlanes(image);
   Rows rows(RIPGetImageType(image), width, height);

@@ -54,6 +54,9 @@ inline ImageHandle owned(catalog::Image image) { return ImageHandle(image.releas
 ImageHandle imageOf(const Picture& picture, int layout = RIP_TILED);
 /// The same with an alpha image whose bottom-left pixel lies at (x, y).
 ImageHandle imageOf(const Picture& picture, const Picture& alpha, int x = 0, int y = 0, int layout = RIP_TILED);
+/// A fresh tiled image, all zeros, made just after a tiled picture of the same size whose every sample was `marker` was
+/// destroyed, so that its tiles may be given that picture's memory.
+ImageHandle freshAfterMarker(unsigned type, int width, int height, int marker);
 Picture pictureOf(const _RIMAGE* image);
 Picture alphaOf(const _RIMAGE* image);
 

@@ -74,7 +74,7 @@ TEST(GetPalette, ReportsTheStepsOfEachKindOfPalette) {
   for (const auto& [type, steps] : cases) {
     Params params(type, 16);
     std::vector<uint32_t> done;
-    Progress progress(1000, [&](uint32_t count, uint32_t total) {
+    Progress progress(1000, [&, type = type, steps = steps](uint32_t count, uint32_t total) {
       EXPECT_EQ(total, steps) << type;
       done.push_back(count);
       return true;

@@ -68,7 +68,7 @@ TEST(TableEffects, BrightnessContrastIntensityFollowTheirRuleAtEveryLevel) {
   const int settings[][3] = {{7, 20, -10}, {-37, 63, 81}, {100, -100, 100}, {-100, 100, -100}, {55, -9, 0}};
   for (const auto& [brightness, contrast, intensity] : settings) {
     const int reach = contrast * 255 / 100 / 2;
-    const Picture expected = computedLike(in, [&](int x, int y, int) {
+    const Picture expected = computedLike(in, [&, brightness = brightness, intensity = intensity](int x, int y, int) {
       const int spread = in.at(x, y) * (255 + 2 * reach) / 255 - reach;
       return std::clamp(spread + spread * intensity / 100 + brightness * 255 / 100, 0, 255);
     });

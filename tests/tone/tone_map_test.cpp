@@ -48,7 +48,7 @@ TEST(ToneMap, TakesEachSampleThroughItsChannelsCurve) {
                                      {same, R_IMG_CMYK}}) {
     const Picture in = noise(type, 261, 3);
     const int step = type == R_IMG_RGB48 || type == R_IMG_GRAY16 ? 257 : 1;
-    const Picture expected = computedLike(in, [&](int x, int y, int plane) {
+    const Picture expected = computedLike(in, [&, &curves = curves, type = type](int x, int y, int plane) {
       const int curve = type == R_IMG_RGB || type == R_IMG_RGB48 ? 2 - plane : plane;
       return curves[curve * 256 + in.at(x, y, plane) / step] * step;
     });

@@ -21,9 +21,10 @@ struct GaussianBlurParams {
 /// the alpha.
 ZEB_API IMGMAPPARAMS* IMGKrnGaussianBlurPrep(unsigned imageType, int radius);
 
-/// Makes `effect`, an `IMGMAPPARAMS` that stays the caller's, the same blur for a radius below 400. It sets words 1 and
-/// 5, the row workers and the source-rectangle callback, and may be called again with another radius. From 400 on, runs
-/// end with `IMG_ERR_UNSUPPORTED`. Null is ignored.
+/// Makes `effect`, an `IMGMAPPARAMS` that stays the caller's, the same blur for a radius below 400, whatever a Prep
+/// made it before. It sets words 1 and 5, the row workers and the source-rectangle callback, clears the whole-image
+/// functions and the chain mark, and may be called again with another radius. From 400 on, runs end with
+/// `IMG_ERR_UNSUPPORTED`. Null is ignored.
 ZEB_API void IMGGBlurPrep(int radius, void* effect);
 
 struct GaussianBlurLensParams {

@@ -93,7 +93,9 @@ using IMGSRCRECTPROC = void (*)(const tagRECT* wanted, const tagRECT* bounds, ta
 /// What `IMGMAPPARAMS::effectParams` is.
 enum IMG_PARAM_FAMILY : uint32_t { IMG_PARAMS_OTHER = 0, IMG_PARAMS_KERNEL = 1, IMG_PARAMS_3X3 = 2 };
 
-/// A prepared effect. It can be run any number of times, one run at a time.
+/// A prepared effect. It can be run any number of times, one run at a time. A host may put workers of its own into the
+/// slots after the Prep: the record then runs as one that the host put together, with nothing of what the Prep knew
+/// about the workers that it replaced.
 struct ZEB_API IMGMAPPARAMS {
   IMGMAPPARAMS() = default;
   /// The copy that one band works on: it shares all parts, owns none, and has no scratch buffers yet.
@@ -152,7 +154,8 @@ ZEB_API void IMGInitEffectData(EFFECT_DATA* run, CLR_COLORSPEC color, const Colo
 /// `IMG_ERR_UNSUPPORTED`, with nothing written, answers a destination whose pixels have another size, a source area
 /// that leaves the source image or, for a row worker that reads neighbours, `srcBounds`, and a record without the row
 /// worker that the run needs, on any processor count: an effect without an alpha form is refused when both images have
-/// alpha and the destination's alpha covers some of the rectangle.
+/// alpha and the destination's alpha covers some of the rectangle. The refusals that an effect's header promises for a
+/// run are answered alike on any processor count too.
 ///
 /// Kept for compatibility:
 /// - A source of another type than the prepared one gives `IMG_OK` and changes nothing. (A mask passes for grey.)

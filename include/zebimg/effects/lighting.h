@@ -47,7 +47,8 @@ struct LIGHTSOURCETYPE {
 /// Relights a picture: it starts black, and each enabled light adds its share.
 ///
 /// The lights and their settings stay the caller's, who may change them between runs; they must outlive the effect. The
-/// Prep clamps `focus` and `bumpDepth` in them. `unused` is not read. Null lights or settings end a run with
+/// Prep clamps `focus` and `bumpDepth` in them, writing only those that lie out of range, so that threads may prepare
+/// from the same lights at once. `unused` is not read. Null lights or settings end a run with
 /// `IMG_ERR_UNSUPPORTED`, a spot whose inner cone is 0 or 360 degrees wide with `IMG_ERR_FAILED`, both before anything
 /// is written. Serves RGB, Lab (lit as if it were RGB) and the byte types of one plane; no alpha form.
 ZEB_API IMGMAPPARAMS* IMGLightingEffectsPrep(unsigned imageType, int nLights, LIGHTSOURCETYPE* lights, int16_t* unused);

@@ -53,10 +53,20 @@ enum RIP_WALK_MODE : int {
   /// unlocked, for `RIPGetTileColor` and `RIPSetTileColor`.
   RIP_WALK_WRITE_OR_COLOR = 7,
   /// Like `RIP_WALK_WRITE`, for a writer that sets every pixel of a group before it asks for the next: a tile of one
-  /// colour that the rectangle covers whole is not painted first. A walk that ends before its group is done paints
-  /// that tile then, so no pixel is left that neither the colour nor the writer made.
+  /// colour that the rectangle covers whole is not painted first, and reads as its colour until the walk moves on
+  /// from it. A walk that ends before its group is done leaves that tile its colour, so no pixel ever shows that
+  /// neither the colour nor the writer made. It also counts the groups of tiles that `RIPOpenFreshTiles` opened.
   RIP_WALK_OVERWRITE = 11,
 };
+
+/// Opens the tiles under `rect` on every processor, for writers that will set every pixel of it. A tile of one colour
+/// that `rect` covers whole gets memory that is not painted first, and reads as its colour until all of it has been
+/// written, as the groups of walks in `RIP_WALK_OVERWRITE` that move on from them tell, or until `RIPEndFreshTiles`.
+/// Answers 0, with every tile as it was, if memory runs out.
+ZEB_API int RIPOpenFreshTiles(_RIMAGE* image, const tagRECT& rect);
+/// Ends the tiles under `rect` that `RIPOpenFreshTiles` left unpainted and that are not yet written whole: with `done`
+/// they hold what was written, otherwise they are their colour again.
+ZEB_API void RIPEndFreshTiles(_RIMAGE* image, const tagRECT& rect, int done);
 
 ZEB_API RIPTILEPARSER* RIPCreateTileParser();
 ZEB_API void RIPDestroyTileParser(RIPTILEPARSER* parser);

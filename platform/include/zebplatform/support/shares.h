@@ -15,15 +15,18 @@ struct Share {
   int last;
 };
 
+/// How many pieces work that is shared out is cut into for each processor: a share of work ends when its last piece
+/// does, and a thread that the system holds up for a while, or a piece that costs more than the others, keeps the rest
+/// waiting less the finer the cut.
+inline constexpr int kPiecesPerProcessor = 8;
+
 /// A range of numbers cut into a few shares for each processor of the run, so that the threads each take the next as
 /// soon as they are done and one that is slowed down holds up none of the others. On one processor it is one share.
 class Shares {
  public:
-  static constexpr int kSharesPerProcessor = 4;
-
   /// No share has fewer than `grain` numbers, unless the range has fewer, and there are at most `perProcessor` for each
   /// processor.
-  Shares(int first, int last, int grain = 1, int perProcessor = kSharesPerProcessor)
+  Shares(int first, int last, int grain = 1, int perProcessor = kPiecesPerProcessor)
       : first_(first), numbers_(std::max<int64_t>(0, int64_t{last} - first + 1)) {
     const int cpuCount = MTGetCPUCount();
     const int most = cpuCount == 1 ? 1 : perProcessor * cpuCount;

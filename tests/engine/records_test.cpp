@@ -1,0 +1,97 @@
+// Records that are filled again after their Prep, by the library or by the host.
+
+#include "tests/support/each_entry.h"
+
+namespace test {
+namespace {
+
+using namespace catalog;
+
+class RemadeAsGaussian : public EachEntry {};
+
+// Whatever a record was, it blurs as one made for the blur alone: with the source's alpha and without the
+// destination's, on a picture that two processors share.
+TEST_P(RemadeAsGaussian, RunsAsAFreshSmallGaussian) {
+  const unsigned type = std::ranges::count(entry.types, R_IMG_RGB) ? R_IMG_RGB : entry.types.front();
+  const Picture in = noise(type, 300, 270);
+  const ImageHandle source = imageOf(in, noise(R_IMG_MASK, 200, 100), 40, 30);
+  const CpuCount cpus(2);
+
+  const auto blurredBy = [&](IMGMAPPARAMS* effect) {
+    const ImageHandle destination = imageOf(in);
+    EFFECT_DATA run = wholeRun(source.get(), destination.get());
+    const int result = IMGDoImageEx(&run, effect, nullptr);
+    IMGDeleteParams(effect);
+    return std::pair(result, pictureOf(destination.get()));
+  };
+
+  Call call(source.get());
+  IMGMAPPARAMS* remade = entry.prepare(call);
+  if (!remade) GTEST_SKIP() << "the Prep does not serve this type";
+  IMGGBlurPrep(300, remade);
+  const auto [result, pixels] = blurredBy(remade);
+  const auto [expectedResult, expected] = blurredBy(IMGKrnGaussianBlurPrep(type, 300));
+  EXPECT_EQ(result, expectedResult);
+  EXPECT_TRUE(samePixels(pixels, expected));
+}
+
+ZEB_FOR_EACH_ENTRY(RemadeAsGaussian);
+
+// A worker of the host's own is handed a source block and leaves a fresh destination as it was where it writes
+// nothing, although the worker that it replaced read the source in its tiles and set every pixel.
+TEST(HostsWorker, TakesNoTraitOfTheWorkerThatItReplaced) {
+  constexpr int kWidth = 600, kHeight = 300;
+  const ImageHandle source = imageOf(noise(R_IMG_RGB, kWidth, kHeight));
+  const ImageHandle destination = freshAfterMarker(R_IMG_RGB, kWidth, kHeight, 77);
+  IMGMAPPARAMS* median = IMGKrnMedianPrep(R_IMG_RGB, 1);
+  ASSERT_TRUE(median);
+  static std::atomic<int> blocksMissing = 0;
+  median->rowProc = [](uint8_t*, int, const uint8_t* src, int, EFFECT_DATA*, IMGPROGRESS*, IMGMAPPARAMS*) {
+    if (!src) ++blocksMissing;
+    return 0;
+  };
+
+  for (const int cpuCount : {1, 3}) {
+    const CpuCount cpus(cpuCount);
+    EFFECT_DATA run = wholeRun(source.get(), destination.get());
+    EXPECT_EQ(IMGDoImageEx(&run, median, nullptr), IMG_OK);
+  }
+  IMGDeleteParams(median);
+  EXPECT_EQ(blocksMissing, 0);
+  EXPECT_TRUE(samePixels(pictureOf(destination.get()), flat(R_IMG_RGB, kWidth, kHeight, {0, 0, 0})));
+}
+
+// What a row worker would refuse is refused before the run is split, with the same answer on any processor count and
+// nothing written.
+TEST(RefusalOfAWorker, IsTheSameOnAnyProcessorCount) {
+  const Picture in = noise(R_IMG_RGB, 700, 600);
+  LIGHTINGFXSETTINGS settings{IMG_BUMP_NONE, 0, 0, 100};
+  LIGHTSOURCETYPE light{0, 0, {CLR_RGB, {255, 255, 255}}, IMG_LIGHT_POINT, 10, 0, 90, 100, 0, 50, 0, &settings, 1};
+  const std::vector<std::pair<const char*, std::function<IMGMAPPARAMS*()>>> cases{
+      {"lighting whose settings went after its Prep",
+       [&] {
+         light.settings = &settings;
+         IMGMAPPARAMS* effect = IMGLightingEffectsPrep(R_IMG_RGB, 1, &light, nullptr);
+         light.settings = nullptr;
+         return effect;
+       }},
+      {"a gaussian made again with a radius of 500",
+       [] {
+         IMGMAPPARAMS* effect = IMGKrnGaussianBlurPrep(R_IMG_RGB, 300);
+         IMGGBlurPrep(500, effect);
+         return effect;
+       }},
+  };
+  for (const auto& [name, prepare] : cases) {
+    for (const int cpuCount : {1, 2, 7}) {
+      const CpuCount cpus(cpuCount);
+      const ImageHandle source = imageOf(in), destination = imageOf(in);
+      EXPECT_EQ(runEffect(prepare(), source.get(), destination.get()), IMG_ERR_UNSUPPORTED)
+          << name << " on " << cpuCount;
+      EXPECT_TRUE(samePixels(pictureOf(destination.get()), in)) << name << " on " << cpuCount;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace test
