@@ -13,8 +13,8 @@
 //     sanitizer; GCC before 12
 //   any other processor                       baseline only                 plain forms only
 //
-// So the plain forms run whole only on processors without AVX2 and on the none build, which is why the tests run the
-// whole suite on that build as well, and hold each routine's two forms to each other directly.
+// So the plain forms run whole only on processors without AVX2 and on the none build, which is why the whole suite
+// runs on that build as well as on the default one.
 #pragma once
 
 #include <zebplatform/support/internal.h>
