@@ -1,5 +1,7 @@
 #pragma once
 
+#include <zebplatform/support/vector_paths.h>
+
 #include <cstdint>
 #include <span>
 
@@ -21,5 +23,23 @@ void medianOfNine(std::span<uint8_t> out, const uint8_t* below, const uint8_t* m
 /// The same, of rows that lie apart from the pixels beside them.
 void medianOfNine(std::span<uint8_t> out, const RowInPlace& below, const RowInPlace& middle, const RowInPlace& above,
                   int planes);
+
+/// The two forms of each that `medianOfNine` chooses between, which give the same bytes.
+void medianOfNinePlainly(std::span<uint8_t> out, const uint8_t* below, const uint8_t* middle, const uint8_t* above,
+                         int planes);
+void medianOfNinePlainly(std::span<uint8_t> out, const RowInPlace& below, const RowInPlace& middle,
+                         const RowInPlace& above, int planes);
+#ifdef ZEB_AVX2_ROUTINES
+void medianOfNineInAvx2(std::span<uint8_t> out, const uint8_t* below, const uint8_t* middle, const uint8_t* above,
+                        int planes);
+void medianOfNineInAvx2(std::span<uint8_t> out, const RowInPlace& below, const RowInPlace& middle,
+                        const RowInPlace& above, int planes);
+#endif
+
+/// Rows in place by a form for rows that can be read beyond both ends: what lies near the ends is copied together
+/// with the pixels beside it, and the rest of a long row is read where it lies.
+using MediansOfPadded = void (*)(std::span<uint8_t>, const uint8_t*, const uint8_t*, const uint8_t*, int);
+void mediansOfCopies(std::span<uint8_t> out, const RowInPlace& below, const RowInPlace& middle, const RowInPlace& above,
+                     int planes, MediansOfPadded medians);
 
 }  // namespace zeb

@@ -10,8 +10,8 @@
 #include "blur/gaussian.h"
 
 #include <zebimg/effects/blur.h>
-#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <algorithm>
 #include <array>

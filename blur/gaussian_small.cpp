@@ -5,7 +5,7 @@
 // 256, so everything fits 16 bits, and they are compiled in, so most products are a shift or nothing at all.
 
 #include <zebimg/effects/blur.h>
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <iterator>
 #include <utility>

@@ -1,6 +1,8 @@
 // The few taps that bend the table gaussian's tent into a bell, weighed along one line of samples.
 #pragma once
 
+#include <zebplatform/support/vector_paths.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -22,5 +24,14 @@ struct TapWeights {
 /// one, the taps are the whole kernel in 256ths.
 void weighTaps(uint8_t* out, size_t count, const uint32_t* tent, const uint8_t* const* lines,
                const TapWeights& weights);
+
+/// The two forms that `weighTaps` chooses between, which give the same bytes. The plain one finishes the samples from
+/// `from` on, and the AVX2 one all of them.
+void weighTapsPlainly(uint8_t* out, size_t from, size_t count, const uint32_t* tent, const uint8_t* const* lines,
+                      const TapWeights& weights);
+#ifdef ZEB_AVX2_ROUTINES
+void weighTapsInAvx2(uint8_t* out, size_t count, const uint32_t* tent, const uint8_t* const* lines,
+                     const TapWeights& weights);
+#endif
 
 }  // namespace zeb

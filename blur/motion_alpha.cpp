@@ -3,7 +3,7 @@
 // Each source pixel is first turned into the terms that it adds to a sum: its samples times its alpha, the alpha, and a
 // 1 unless it is transparent. A tap then adds a whole row of terms at once, with no case for edges or for transparency.
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include "blur/motion.h"
 #include "engine/destination_walk.h"

@@ -1,7 +1,7 @@
 #include "blur/premultiplied.h"
 
-#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
+#include <zebplatform/support/vector_paths.h>
 
 namespace zeb {
 namespace {

@@ -1,7 +1,7 @@
 // The radial blur of a source with alpha: each pixel is the mean of its samples weighted by their alpha, and gets their
 // mean alpha. Samples count wherever the source has an alpha image. They are placed by rules of their own.
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <numbers>
 

@@ -3,8 +3,8 @@
 // Samples count up to a pixel beyond the source's bounds. The block reaches farther than any sample unless the bounds
 // cut it short, so its own edges can stand for theirs.
 
-#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <array>
 #include <bit>

@@ -8,7 +8,7 @@
 #include "blur/tent.h"
 
 #include <zebimg/effects/blur.h>
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <vector>
 

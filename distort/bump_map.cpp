@@ -5,8 +5,8 @@
 #include "distort/bump_map.h"
 
 #include <zebimg/effects/lighting.h>
-#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <algorithm>
 #include <tuple>

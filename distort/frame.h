@@ -20,7 +20,7 @@
 #pragma once
 
 #include <zebimg/effects/distort.h>
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <cstring>
 #include <variant>

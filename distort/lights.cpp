@@ -7,8 +7,8 @@
 
 #include "distort/lights.h"
 
-#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <array>
 #include <cmath>

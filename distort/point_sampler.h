@@ -2,6 +2,7 @@
 #pragma once
 
 #include <zebimg/effects/engine.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <algorithm>
 #include <array>
@@ -70,5 +71,14 @@ void samplePoints(PointSource& source, std::span<const Position> positions, uint
 
 /// The same without blending, and under the edge policy with alpha too.
 void copyPixels(PointSource& source, std::span<const Position> positions, uint8_t* color, uint8_t* alpha);
+
+/// Blends the pixels around each position, as long as all four lie in `easy`, and answers how many that were. The two
+/// forms that the sampler chooses between for pixels of three and four planes, which give the same bytes.
+template <int Planes>
+size_t blendEasyPlainly(const ConstBlock& easy, std::span<const Position> positions, uint8_t* out);
+#ifdef ZEB_AVX2_ROUTINES
+template <int Planes>
+size_t blendEasyInAvx2(const ConstBlock& easy, std::span<const Position> positions, uint8_t* out);
+#endif
 
 }  // namespace zeb

@@ -1,6 +1,6 @@
 #include "engine/routines.h"
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "filters/blend.h"
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include "arithmetic/median.h"
 

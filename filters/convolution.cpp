@@ -6,7 +6,7 @@
 
 #include "filters/convolution.h"
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // alike, and each stretch is one flat loop over eight rows of samples.
 
 #include <zebimg/effects/filters.h>
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <algorithm>
 #include <array>

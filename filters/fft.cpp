@@ -4,7 +4,7 @@
 
 #include "filters/fft.h"
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <cmath>
 #include <cstring>

@@ -6,8 +6,8 @@
 // transform, and the magnitudes are taken as they come back.
 
 #include <zebimg/effects/filters.h>
-#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pages.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <algorithm>
 #include <bit>

@@ -3,7 +3,7 @@
 
 #include "arithmetic/median.h"
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 // vectorises; the columns are then gathered into cells, and the averages spread out again into one row of pixels.
 
 #include <zebimg/effects/filters.h>
-#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <algorithm>
 #include <vector>

@@ -8,7 +8,7 @@
 
 #include "filters/sliding_median.h"
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <array>
 #include <bit>

@@ -4,7 +4,7 @@
 // speed.
 #pragma once
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Rebuilds one field of an interlaced picture from the lines of the other.
 
 #include <zebimg/effects/scan.h>
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include "engine/prepared.h"
 #include "engine/tile_group.h"

@@ -1,8 +1,8 @@
 #include "scan/page.h"
 
-#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
 #include <zebplatform/support/tile_walk.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include "scan/resample.h"
 #include "scan/window.h"

@@ -2,7 +2,7 @@
 // the number of planes, and vectorises as long as the rule has no branches.
 #pragma once
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // Asking the colour layer for every pixel's HSB would cost many times the rest, so its formula is repeated here in a
 // form that vectorises, and a test holds the two together. The way back has only 256 cases, which the Prep asks for.
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <cmath>
 

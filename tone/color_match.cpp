@@ -1,6 +1,6 @@
 #include "tone/color_match.h"
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <cstdlib>
 

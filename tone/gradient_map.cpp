@@ -2,7 +2,7 @@
 // the image's type. That happens in the worker, because only a run has the colour context for the stops.
 
 #include <zebimg/effects/tone.h>
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <array>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The HSL adjustment with one setting for all colours, and desaturate.
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include "tone/hls_effects.h"
 

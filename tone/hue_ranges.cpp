@@ -4,7 +4,7 @@
 // for greys follow. A batch of pixels finds its indices, fetches its entries and applies them in three loops, so that
 // the look-up does not keep the arithmetic on either side of it from vectorising.
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include "tone/hls_effects.h"
 

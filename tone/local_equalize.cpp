@@ -6,7 +6,7 @@
 // step exchanges just one column or one row.
 
 #include <zebimg/effects/tone.h>
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The photo filter: the filter's colour, thinned with white, becomes the white point. That is a scaling of each axis
 // in XYZ space, so the Prep folds the way there, the scaling and the way back into one matrix.
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include "engine/routines.h"
 #include "engine/tile_group.h"

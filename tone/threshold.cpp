@@ -1,7 +1,7 @@
 // Threshold. The three modes are one rule, which says where the upper side starts and what becomes of each side.
 
 #include <zebimg/effects/tone.h>
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include "tone/inks.h"
 #include "tone/xlate.h"

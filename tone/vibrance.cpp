@@ -3,7 +3,7 @@
 // Every pixel takes the same path, choosing between values rather than between branches, so that a row vectorises.
 // The order of the operations is part of the result, since the samples are truncated at the end.
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include "arithmetic/hls.h"
 #include "tone/lens.h"

@@ -3,8 +3,8 @@
 
 #include <zebplatform/color.h>
 #include <zebplatform/support/block.h>
-#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "platform/color/formulas.h"
 
 #include <zebplatform/color.h>
-#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <algorithm>
 #include <bit>

@@ -2,8 +2,8 @@
 
 #include <zebplatform/support/block.h>
 #include <zebplatform/support/fresh_tiles.h>
-#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <algorithm>
 #include <cstring>

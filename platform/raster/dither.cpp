@@ -3,8 +3,8 @@
 #include "platform/raster/dither.h"
 
 #include <zebplatform/operations.h>
-#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <cstdlib>
 

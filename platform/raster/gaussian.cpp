@@ -6,8 +6,8 @@
 // position lie together. Between the boxes samples have 16 bits, and the sums are whole numbers, so they do not drift;
 // they are kept in 32-bit words, which the next box reads without widening them.
 
-#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
+#include <zebplatform/support/vector_paths.h>
 #include <zebplatform/tiles.h>
 
 #include <cmath>

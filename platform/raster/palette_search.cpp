@@ -1,6 +1,6 @@
 #include "platform/raster/palette_search.h"
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 namespace zeb {
 namespace {

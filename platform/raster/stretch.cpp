@@ -9,8 +9,8 @@
 // bytes as one processor would.
 
 #include <zebplatform/support/fresh_tiles.h>
-#include <zebplatform/support/hot_loop.h>
 #include <zebplatform/support/pixels.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <algorithm>
 #include <cstring>
