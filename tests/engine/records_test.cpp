@@ -61,6 +61,15 @@ TEST(HostsWorker, TakesNoTraitOfTheWorkerThatItReplaced) {
   EXPECT_TRUE(samePixels(pictureOf(destination.get()), flat(R_IMG_RGB, kWidth, kHeight, {0, 0, 0})));
 }
 
+// A map object whose mode word the host sets to `mode` after the Prep.
+IMGMAPPARAMS* mapObjectWhoseModeBecomes(int preparedMode, int quality, int mode) {
+  constexpr int kModeWord = 2;
+  IMGMAPPARAMS* effect =
+      IMGMapObjectPrep(R_IMG_RGB, 50, 0, 0, preparedMode, IMG_MAP_SPHERE, IMG_MAP_ROWS, IMG_MAP_COLUMNS, quality, 0);
+  effect->effectWords[kModeWord] = mode;
+  return effect;
+}
+
 // What a row worker would refuse is refused before the run is split, with the same answer on any processor count and
 // nothing written.
 TEST(RefusalOfAWorker, IsTheSameOnAnyProcessorCount) {
@@ -79,6 +88,15 @@ TEST(RefusalOfAWorker, IsTheSameOnAnyProcessorCount) {
        [] {
          IMGMAPPARAMS* effect = IMGKrnGaussianBlurPrep(R_IMG_RGB, 300);
          IMGGBlurPrep(500, effect);
+         return effect;
+       }},
+      {"map object whose mode went after its Prep", [] { return mapObjectWhoseModeBecomes(IMG_MAP_SPHERE, 0, 3); }},
+      {"a sphere turned after its Prep into a cylinder of no quality",
+       [] { return mapObjectWhoseModeBecomes(IMG_MAP_SPHERE, 9, IMG_MAP_ROWS); }},
+      {"map object whose host put in a callback of its own and then a mode that it does not have",
+       [] {
+         IMGMAPPARAMS* effect = mapObjectWhoseModeBecomes(IMG_MAP_COLUMNS, 0, -1);
+         effect->srcRectProc = IMGSourceRectWithMargin;
          return effect;
        }},
   };
