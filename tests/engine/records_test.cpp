@@ -37,6 +37,21 @@ TEST_P(RemadeAsGaussian, RunsAsAFreshSmallGaussian) {
 
 ZEB_FOR_EACH_ENTRY(RemadeAsGaussian);
 
+// Only emboss's own worker serves a source with alpha where the destination has none: a record of its kind that a
+// host filled with the gaussian's workers blurs as the gaussian does.
+TEST(HostsRecord, OfKindEmbossWithTheGaussiansWorkersBlursAsTheGaussian) {
+  const Picture in = noise(R_IMG_RGB, 300, 270);
+  const ImageHandle source = imageOf(in, noise(R_IMG_MASK, 200, 100), 40, 30);
+  const auto blurredBy = [&](IMGMAPPARAMS* effect) {
+    const ImageHandle destination = imageOf(in);
+    EXPECT_EQ(runEffect(effect, source.get(), destination.get()), IMG_OK);
+    return pictureOf(destination.get());
+  };
+  IMGMAPPARAMS* hosts = IMGCreateMapParams(IMG_EFFECT_EMBOSS, R_IMG_RGB);
+  IMGGBlurPrep(300, hosts);
+  EXPECT_TRUE(samePixels(blurredBy(hosts), blurredBy(IMGKrnGaussianBlurPrep(R_IMG_RGB, 300))));
+}
+
 // A worker of the host's own is handed a source block and leaves a fresh destination as it was where it writes
 // nothing, although the worker that it replaced read the source in its tiles and set every pixel.
 TEST(HostsWorker, TakesNoTraitOfTheWorkerThatItReplaced) {
