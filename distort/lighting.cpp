@@ -19,7 +19,8 @@ struct LIGHTINGFXPARAMS final : EFFECTPARAMS {
   std::span<const LIGHTSOURCETYPE> lights;
 };
 
-// The host may change its lights after the Prep, so this is asked again at each run, before it is split.
+// The host may change its lights after the Prep, so this is asked again at each run, before it is split; the worker
+// asks too, for a record whose host has put in workers of its own.
 int checkLights(const EFFECT_DATA&, const IMGMAPPARAMS& effect) {
   for (const LIGHTSOURCETYPE& light : paramsOf<LIGHTINGFXPARAMS>(effect).lights) {
     if (!light.settings) return IMG_ERR_UNSUPPORTED;
@@ -29,6 +30,7 @@ int checkLights(const EFFECT_DATA&, const IMGMAPPARAMS& effect) {
 }
 
 int illuminate(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  if (const int code = checkLights(band, effect); code != IMG_OK) return code;
   const std::span<const LIGHTSOURCETYPE> lights = paramsOf<LIGHTINGFXPARAMS>(effect).lights;
 
   std::optional<LIGHTINGBUMPMAP> bumps;

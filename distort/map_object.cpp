@@ -18,9 +18,18 @@ bool isMode(uint32_t mode) { return mode <= IMG_MAP_SPHERE; }
 
 Axis axisOf(uint32_t mode) { return mode == IMG_MAP_ROWS ? Axis::kRows : Axis::kColumns; }
 
-int IMGMapObjectImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
-  const auto words = wordsOf<Words>(*effect);
+// The host may change the words after the Prep, so they are checked at each run, before it is split; the function
+// asks too, for a record whose host has put in workers of its own, which runs it on the calling thread alone.
+int refusalOfWords(const EFFECT_DATA&, const IMGMAPPARAMS& effect) {
+  const auto words = wordsOf<Words>(effect);
   if (!isMode(words.mode)) return IMG_ERR_UNSUPPORTED;
+  const bool isQuality = IMG_CYLINDER_NEAREST <= words.quality && words.quality <= IMG_CYLINDER_THREE_LINES;
+  return words.mode == IMG_MAP_SPHERE || isQuality ? IMG_OK : IMG_ERR_UNSUPPORTED;
+}
+
+int IMGMapObjectImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
+  if (const int code = refusalOfWords(*run, *effect); code != IMG_OK) return code;
+  const auto words = wordsOf<Words>(*effect);
   const int percent = clampedPercent(words.percent);
   if (words.mode != IMG_MAP_SPHERE) return mapOntoCylinder(*run, progress, percent, axisOf(words.mode), words.quality);
   return mapOntoSphere(*run, progress, percent, pointAt(words.centreX, words.centreY),
@@ -46,7 +55,7 @@ IMGMAPPARAMS* IMGMapObjectPrep(unsigned imageType, int percent, int centreX, int
   if (!isSphere && mode != rowsValue && mode != columnsValue) return nullptr;
   const IMG_EFFECT kind = isSphere ? IMG_EFFECT_MAP_SPHERE : IMG_EFFECT_MAP_CYLINDER;
   return prepareDistortion(kind, imageType, IMGMapObjectImage, [&](PreparedEffect& effect) {
-    effect.refuseUnless(isSphere || (IMG_CYLINDER_NEAREST <= quality && quality <= IMG_CYLINDER_THREE_LINES));
+    effect.traits.refusalFor = refusalOfWords;
     effect.srcRectProc = IMGSourceRectIdentity;
     const int32_t ourMode = isSphere ? IMG_MAP_SPHERE : mode == rowsValue ? IMG_MAP_ROWS : IMG_MAP_COLUMNS;
     setWords(effect, Words{0, percent, ourMode, quality, centreX, centreY, sphereNearest});

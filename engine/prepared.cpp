@@ -40,13 +40,14 @@ PreparedEffect::PreparedEffect(unsigned effectKind, unsigned type) {
 
 namespace {
 
-// What a record that a host put together is taken to be: it has only its kind to say what it is.
+// What a record that a host put together is taken to be: it has only its kind to say what it is. Whatever the kind,
+// its alpha worker is taken only where both images have alpha, as the header says; emboss's own, which serves a
+// source's alpha alone too, says so in its Prep's traits.
 EffectTraits traitsOfKind(unsigned kind) {
   constexpr uint32_t kOneBandKinds[] = {IMG_EFFECT_SMOOTH, IMG_EFFECT_DUST_SCRATCH, IMG_EFFECT_MAXIMUM,
                                         IMG_EFFECT_MEDIAN, IMG_EFFECT_MINIMUM};
   EffectTraits traits;
   if (std::ranges::count(kOneBandKinds, kind) > 0) traits.split = Split::kOneBand;
-  traits.alphaFromSource = kind == IMG_EFFECT_EMBOSS;
   return traits;
 }
 

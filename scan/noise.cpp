@@ -50,7 +50,15 @@ ZEB_HOT_LOOP void scaleChange(std::span<uint8_t> filtered, const uint8_t* origin
   }
 }
 
-int removeNoise(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+// The host may change the mode after the Prep, so it is checked at each run, before the run is split; the worker asks
+// too, for a record whose host has put in workers of its own.
+int refusalOfMode(const EFFECT_DATA&, const IMGMAPPARAMS& effect) {
+  const int32_t mode = effect.effectWords[kMode];
+  return mode >= 0 && mode < std::ssize(kFilterOfMode) ? IMG_OK : IMG_ERR_UNSUPPORTED;
+}
+
+int removeNoise(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
+  if (const int code = refusalOfMode(band, effect); code != IMG_OK) return code;
   const PaddedRows rows = centredRows(group);
   const auto filter = kFilterOfMode[effect.effectWords[kMode]];
   // From here on even a change of 1 saturates.
@@ -71,7 +79,8 @@ using namespace zeb;
 
 IMGMAPPARAMS* IMGScanNoisePrep(unsigned imageType, int mode, int amount) {
   return prepare(IMG_EFFECT_SCAN_NOISE, imageType, [&](PreparedEffect& effect) {
-    effect.refuseUnless(hasByteSamples(imageType) && mode >= 0 && mode < std::ssize(kFilterOfMode));
+    effect.refuseUnless(hasByteSamples(imageType));
+    effect.traits.refusalFor = refusalOfMode;
     effect.effectWords[kMode] = mode;
     effect.effectWords[kAmount] = amount;
     effect.effectWords[IMG_MARGIN_WORD] = 1;

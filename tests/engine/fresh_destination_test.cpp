@@ -1,7 +1,5 @@
 // What a reader sees of a fresh destination while a run writes it.
 
-#include <ranges>
-
 #include "tests/support/picture.h"
 
 namespace test {
@@ -29,7 +27,7 @@ TEST(FreshDestination, ShowsAReaderNoPixelOfAnotherPicture) {
         ++reports;
         const Samples seen = pictureOf(destination.get()).samples;
         for (size_t i = 0; i < seen.size(); i += 3) {
-          const auto isMadeOf = [&](auto sample) { return std::ranges::all_of(std::views::iota(i, i + 3), sample); };
+          const auto isMadeOf = [&](auto sample) { return sample(i) && sample(i + 1) && sample(i + 2); };
           strangers += !isMadeOf([&](size_t k) { return seen[k] == 0; }) &&
                        !isMadeOf([&](size_t k) { return seen[k] == result.samples[k]; });
         }

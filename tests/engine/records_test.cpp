@@ -37,6 +37,21 @@ TEST_P(RemadeAsGaussian, RunsAsAFreshSmallGaussian) {
 
 ZEB_FOR_EACH_ENTRY(RemadeAsGaussian);
 
+// Only emboss's own worker serves a source with alpha where the destination has none: a record of its kind that a
+// host filled with the gaussian's workers blurs as the gaussian does.
+TEST(HostsRecord, OfKindEmbossWithTheGaussiansWorkersBlursAsTheGaussian) {
+  const Picture in = noise(R_IMG_RGB, 300, 270);
+  const ImageHandle source = imageOf(in, noise(R_IMG_MASK, 200, 100), 40, 30);
+  const auto blurredBy = [&](IMGMAPPARAMS* effect) {
+    const ImageHandle destination = imageOf(in);
+    EXPECT_EQ(runEffect(effect, source.get(), destination.get()), IMG_OK);
+    return pictureOf(destination.get());
+  };
+  IMGMAPPARAMS* hosts = IMGCreateMapParams(IMG_EFFECT_EMBOSS, R_IMG_RGB);
+  IMGGBlurPrep(300, hosts);
+  EXPECT_TRUE(samePixels(blurredBy(hosts), blurredBy(IMGKrnGaussianBlurPrep(R_IMG_RGB, 300))));
+}
+
 // A worker of the host's own is handed a source block and leaves a fresh destination as it was where it writes
 // nothing, although the worker that it replaced read the source in its tiles and set every pixel.
 TEST(HostsWorker, TakesNoTraitOfTheWorkerThatItReplaced) {
@@ -61,6 +76,22 @@ TEST(HostsWorker, TakesNoTraitOfTheWorkerThatItReplaced) {
   EXPECT_TRUE(samePixels(pictureOf(destination.get()), flat(R_IMG_RGB, kWidth, kHeight, {0, 0, 0})));
 }
 
+// A map object whose mode word the host sets to `mode` after the Prep.
+IMGMAPPARAMS* mapObjectWhoseModeBecomes(int preparedMode, int quality, int mode) {
+  constexpr int kModeWord = 2;
+  IMGMAPPARAMS* effect =
+      IMGMapObjectPrep(R_IMG_RGB, 50, 0, 0, preparedMode, IMG_MAP_SPHERE, IMG_MAP_ROWS, IMG_MAP_COLUMNS, quality, 0);
+  effect->effectWords[kModeWord] = mode;
+  return effect;
+}
+
+IMGMAPPARAMS* scanNoiseWhoseModeBecomes(int mode) {
+  constexpr int kModeWord = 1;
+  IMGMAPPARAMS* effect = IMGScanNoisePrep(R_IMG_RGB, IMG_SCAN_NOISE_MEAN, 100);
+  effect->effectWords[kModeWord] = mode;
+  return effect;
+}
+
 // What a row worker would refuse is refused before the run is split, with the same answer on any processor count and
 // nothing written.
 TEST(RefusalOfAWorker, IsTheSameOnAnyProcessorCount) {
@@ -81,6 +112,16 @@ TEST(RefusalOfAWorker, IsTheSameOnAnyProcessorCount) {
          IMGGBlurPrep(500, effect);
          return effect;
        }},
+      {"map object whose mode went after its Prep", [] { return mapObjectWhoseModeBecomes(IMG_MAP_SPHERE, 0, 3); }},
+      {"a sphere turned after its Prep into a cylinder of no quality",
+       [] { return mapObjectWhoseModeBecomes(IMG_MAP_SPHERE, 9, IMG_MAP_ROWS); }},
+      {"scan noise whose mode went after its Prep", [] { return scanNoiseWhoseModeBecomes(10); }},
+      {"map object whose host put in a callback of its own and then a mode that it does not have",
+       [] {
+         IMGMAPPARAMS* effect = mapObjectWhoseModeBecomes(IMG_MAP_COLUMNS, 0, -1);
+         effect->srcRectProc = IMGSourceRectWithMargin;
+         return effect;
+       }},
   };
   for (const auto& [name, prepare] : cases) {
     for (const int cpuCount : {1, 2, 7}) {
@@ -88,6 +129,38 @@ TEST(RefusalOfAWorker, IsTheSameOnAnyProcessorCount) {
       const ImageHandle source = imageOf(in), destination = imageOf(in);
       EXPECT_EQ(runEffect(prepare(), source.get(), destination.get()), IMG_ERR_UNSUPPORTED)
           << name << " on " << cpuCount;
+      EXPECT_TRUE(samePixels(pictureOf(destination.get()), in)) << name << " on " << cpuCount;
+    }
+  }
+}
+
+// A record whose host has put in a worker of its own keeps none of its Prep's refusals for the engine to find before
+// the split, so the Prep's workers that are left refuse for themselves rather than read what is not there.
+TEST(RefusalOfAWorker, StaysWithTheWorkersThatAHostLeavesInTheRecord) {
+  const Picture in = noise(R_IMG_RGB, 700, 600);
+  LIGHTINGFXSETTINGS settings{IMG_BUMP_FIRST_BYTE, 0, 0, 100};
+  LIGHTSOURCETYPE light{0, 0, {CLR_RGB, {255, 255, 255}}, IMG_LIGHT_POINT, 10, 0, 90, 100, 0, 50, 0, &settings, 1};
+  const std::vector<std::pair<const char*, std::function<IMGMAPPARAMS*()>>> cases{
+      {"lighting whose settings went after its Prep",
+       [&] {
+         light.settings = &settings;
+         IMGMAPPARAMS* effect = IMGLightingEffectsPrep(R_IMG_RGB, 1, &light, nullptr);
+         light.settings = nullptr;
+         return effect;
+       }},
+      {"scan noise whose mode went after its Prep", [] { return scanNoiseWhoseModeBecomes(-1); }},
+  };
+  for (const auto& [name, prepare] : cases) {
+    for (const int cpuCount : {1, 3}) {
+      const CpuCount cpus(cpuCount);
+      const ImageHandle source = imageOf(in), destination = imageOf(in);
+      IMGMAPPARAMS* effect = prepare();
+      effect->srcRectProc = [](const tagRECT* wanted, const tagRECT* bounds, tagRECT* block, IMGMAPPARAMS* self) {
+        IMGSourceRectWithMargin(wanted, bounds, block, self);
+      };
+      // Split, the refusal reaches the host only as a failure.
+      const int expected = cpuCount == 1 ? IMG_ERR_UNSUPPORTED : IMG_ERR_FAILED;
+      EXPECT_EQ(runEffect(effect, source.get(), destination.get()), expected) << name << " on " << cpuCount;
       EXPECT_TRUE(samePixels(pictureOf(destination.get()), in)) << name << " on " << cpuCount;
     }
   }

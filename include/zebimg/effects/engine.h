@@ -155,7 +155,7 @@ ZEB_API void IMGInitEffectData(EFFECT_DATA* run, CLR_COLORSPEC color, const Colo
 /// that leaves the source image or, for a row worker that reads neighbours, `srcBounds`, and a record without the row
 /// worker that the run needs, on any processor count: an effect without an alpha form is refused when both images have
 /// alpha and the destination's alpha covers some of the rectangle. The refusals that an effect's header promises for a
-/// run are answered alike on any processor count too.
+/// run are answered alike on any processor count too, as long as the slots hold the workers that its Prep put in.
 ///
 /// Kept for compatibility:
 /// - A source of another type than the prepared one gives `IMG_OK` and changes nothing. (A mask passes for grey.)
