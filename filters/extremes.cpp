@@ -9,7 +9,7 @@
 // that it crosses, which spares copying the whole block first, through memory once more.
 
 #include <zebplatform/support/handles.h>
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <algorithm>
 #include <array>

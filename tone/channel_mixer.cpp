@@ -13,7 +13,7 @@
 #include "tone/channel_mixer.h"
 
 #include <zebimg/effects/color.h>
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <bit>
 #include <cmath>
@@ -234,13 +234,13 @@ MixerInWords inWords(const Mixer<3>& mixer) {
   return words;
 }
 
-// The integer step in words: its hand-written form where the processor has AVX2.
-using SumsInWords = void (*)(const PixelBatch<uint8_t, 3>&, const MixerInWords&, Sums<3>&);
+// The integer step in words, in whichever form this process runs.
+void sumInWords(const PixelBatch<uint8_t, 3>& batch, const MixerInWords& mixer, Sums<3>& sums) {
 #ifdef ZEB_AVX2_ROUTINES
-const SumsInWords kSumsInWords = hasAvx2() ? sumInWordsAvx2 : sumInWordsPlainly;
-#else
-constexpr SumsInWords kSumsInWords = sumInWordsPlainly;
+  if (usesAvx2Routines()) return sumInWordsInAvx2(batch, mixer, sums);
 #endif
+  sumInWordsPlainly(batch, mixer, sums);
+}
 
 // A grey's samples are all one, so what the rule makes of a flagged grey is known for each grey before the run.
 void settleGreys(Channel& channel) {
@@ -285,7 +285,7 @@ ZEB_HOT_LOOP void mixRow(std::span<uint8_t> row, const Mixer<Planes>& mixer, con
   mapBatches<uint8_t, Planes>(row, row, [&](auto& batch) {
     Sums<Planes> sums;
     if constexpr (Planes == 3) {
-      words ? kSumsInWords(batch, *words, sums) : sumPlainly(batch, mixer, sums);
+      words ? sumInWords(batch, *words, sums) : sumPlainly(batch, mixer, sums);
     } else {
       sumPlainly(batch, mixer, sums);
     }

@@ -2,7 +2,7 @@
 // bytes: each output's truncated results, and a bit for each sample whose exact value lies next to a whole number.
 #pragma once
 
-#include <zebplatform/support/hot_loop.h>
+#include <zebplatform/support/vector_paths.h>
 
 #include <array>
 #include <cstdint>
@@ -59,7 +59,7 @@ inline uint64_t flagBits(const uint8_t* flags) {
 void sumInWordsPlainly(const PixelBatch<uint8_t, 3>& batch, const MixerInWords& mixer, Sums<3>& sums);
 
 #ifdef ZEB_AVX2_ROUTINES
-void sumInWordsAvx2(const PixelBatch<uint8_t, 3>& batch, const MixerInWords& mixer, Sums<3>& sums);
+void sumInWordsInAvx2(const PixelBatch<uint8_t, 3>& batch, const MixerInWords& mixer, Sums<3>& sums);
 #endif
 
 }  // namespace zeb

@@ -107,8 +107,8 @@ __attribute__((target("avx2"))) void sumFor(const PixelBatch<uint8_t, 3>& batch,
 
 }  // namespace
 
-__attribute__((target("avx2"))) void sumInWordsAvx2(const PixelBatch<uint8_t, 3>& batch, const MixerInWords& mixer,
-                                                    Sums<3>& sums) {
+__attribute__((target("avx2"))) void sumInWordsInAvx2(const PixelBatch<uint8_t, 3>& batch, const MixerInWords& mixer,
+                                                      Sums<3>& sums) {
   mixer.outputs == 1 ? sumFor<1>(batch, mixer, sums) : sumFor<3>(batch, mixer, sums);
 }
 

@@ -42,7 +42,7 @@ Step slowStep(const ChannelInWords& channel, const uint8_t* pixel) {
 void expectStepped(const MixerInWords& mixer, const std::vector<uint8_t>& pixels, const char* what) {
   std::vector<std::pair<const char*, Form>> forms{{"plain", zeb::sumInWordsPlainly}};
 #ifdef ZEB_AVX2_ROUTINES
-  if (zeb::hasAvx2()) forms.emplace_back("avx2", zeb::sumInWordsAvx2);
+  if (zeb::usesAvx2Routines()) forms.emplace_back("avx2", zeb::sumInWordsInAvx2);
 #endif
   const int width = static_cast<int>(pixels.size() / 3);
   for (int x = 0; x < width; x += kBatchSize) {
