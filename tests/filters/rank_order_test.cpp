@@ -162,7 +162,7 @@ TEST(RankOrder, ExtremesReadTheirSourceWhereverTheRectanglesLie) {
     const Effect effect(IMGKrnMaximumPrep(in.type, 6, 100));
     EXPECT_EQ(IMGDoImageEx(&run, effect.get(), nullptr), IMG_OK);
     const int dx = from.left - to.left, dy = from.bottom - to.bottom;
-    const Picture expected = computedLike(before, [&](int x, int y, int p) {
+    const Picture expected = computedLike(before, [&, to = to](int x, int y, int p) {
       return to.contains(x, y) ? highest.at(x + dx, y + dy, p) : before.at(x, y, p);
     });
     EXPECT_TRUE(samePixels(pictureOf(destination.get()), expected)) << "from " << from.left << ", " << from.bottom;
