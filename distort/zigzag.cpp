@@ -117,7 +117,13 @@ int IMGZigzagTileGroup(const DistortedBlock& block, const ZigzagRun& zigzag) {
   return sample(Zigzag<IMG_ZIGZAG_TURN>{{}, zigzag});
 }
 
+// The style is read as the word holds at each run, since a host may change it after the Prep.
+int refusalOfStyle(const EFFECT_DATA&, const IMGMAPPARAMS& effect) {
+  return isStyle(wordsOf<Words>(effect).style) ? IMG_OK : IMG_ERR_UNSUPPORTED;
+}
+
 int IMGZigzagImage(EFFECT_DATA* run, IMGMAPPARAMS* effect, IMGPROGRESS* progress) {
+  if (const int code = refusalOfStyle(*run, *effect); code != IMG_OK) return code;
   const auto words = wordsOf<Words>(*effect);
   const Point centre = zigzagCentreIn(run->srcBounds, words.centreX, words.centreY);
   const WavePlane plane(run->srcBounds);
@@ -176,7 +182,7 @@ using namespace zeb;
 IMGMAPPARAMS* IMGZigzagPrep(unsigned imageType, int waves, int amplitude, int damping, int style, int centreX,
                             int centreY, int quality) {
   return prepareDistortion(IMG_EFFECT_ZIGZAG, imageType, IMGZigzagImage, [&](PreparedEffect& effect) {
-    effect.refuseUnless(isStyle(style));
+    effect.traits.refusalFor = refusalOfStyle;
     effect.makeParams<WaveMemory>();
     setWords(effect, Words{style, waves, amplitude, damping, centreX, centreY, quality});
   });

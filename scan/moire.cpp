@@ -55,6 +55,13 @@ int descreen(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress, 
 
 constexpr IMGROWPROC IMGScanMoireRows = rowWorker<descreen>;
 
+bool isMode(int mode) { return mode >= IMG_MOIRE_LOW_PASS_5X5 && mode <= IMG_MOIRE_LIGHTEN; }
+
+// The mode is read as the word holds at each run, since a host may change it after the Prep.
+int refusalOfMode(const EFFECT_DATA&, const IMGMAPPARAMS& effect) {
+  return isMode(effect.effectWords[kMode]) ? IMG_OK : IMG_ERR_UNSUPPORTED;
+}
+
 // The low passes' windows lie wholly to the left of their pixels.
 int marginOf(int mode) { return mode == IMG_MOIRE_LOW_PASS_5X5 ? 4 : mode == IMG_MOIRE_LOW_PASS_3X3 ? 2 : 1; }
 
@@ -65,7 +72,8 @@ using namespace zeb;
 
 IMGMAPPARAMS* IMGScanMoirePrep(unsigned imageType, int mode, int amount) {
   return prepare(IMG_EFFECT_SCAN_MOIRE, imageType, [&](PreparedEffect& effect) {
-    effect.refuseUnless(hasByteSamples(imageType) && mode >= IMG_MOIRE_LOW_PASS_5X5 && mode <= IMG_MOIRE_LIGHTEN);
+    effect.refuseUnless(hasByteSamples(imageType));
+    effect.traits.refusalFor = refusalOfMode;
     effect.effectWords[kMode] = mode;
     effect.effectWords[kAmount] = amount;
     effect.effectWords[IMG_MARGIN_WORD] = marginOf(mode);

@@ -84,6 +84,11 @@ int threshold(const TileGroup& group, const EFFECT_DATA&, IMGPROGRESS* progress,
 
 constexpr IMGROWPROC IMGThresholdRows = rowWorker<threshold>;
 
+// The mode is read as the word holds at each run, since a host may change it after the Prep.
+int refusalOfMode(const EFFECT_DATA&, const IMGMAPPARAMS& effect) {
+  return static_cast<uint32_t>(effect.effectWords[kMode]) <= IMG_THRESHOLD_TWO_LEVELS ? IMG_OK : IMG_ERR_UNSUPPORTED;
+}
+
 }  // namespace
 }  // namespace zeb
 
@@ -93,7 +98,7 @@ IMGMAPPARAMS* IMGThresholdPrep(unsigned imageType, unsigned channel, unsigned mo
                                unsigned high, uint8_t* table) {
   if (!hasContinuousTone(imageType)) return nullptr;
   return prepare(IMG_EFFECT_NONE, imageType, [&](PreparedEffect& effect) {
-    effect.refuseUnless(mode <= IMG_THRESHOLD_TWO_LEVELS);
+    effect.traits.refusalFor = refusalOfMode;
     effect.effectWords[kChannel] = static_cast<int32_t>(channel);
     effect.effectWords[kLow] = static_cast<int32_t>(low);
     effect.effectWords[kThreshold] = static_cast<int32_t>(threshold);

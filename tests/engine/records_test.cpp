@@ -116,6 +116,27 @@ TEST(RefusalOfAWorker, IsTheSameOnAnyProcessorCount) {
       {"a sphere turned after its Prep into a cylinder of no quality",
        [] { return mapObjectWhoseModeBecomes(IMG_MAP_SPHERE, 9, IMG_MAP_ROWS); }},
       {"scan noise whose mode went after its Prep", [] { return scanNoiseWhoseModeBecomes(10); }},
+      {"zigzag whose style went after its Prep",
+       [] {
+         IMGMAPPARAMS* effect = IMGZigzagPrep(R_IMG_RGB, 5, 50, 0, IMG_ZIGZAG_RADIAL, 0, 0, IMG_SAMPLE_BY_POINT);
+         effect->effectWords[0] = IMG_ZIGZAG_TURN + 1;
+         return effect;
+       }},
+      {"threshold whose mode went after its Prep",
+       [] {
+         IMGMAPPARAMS* effect =
+             IMGThresholdPrep(R_IMG_RGB, IMG_ALL_CHANNELS, IMG_THRESHOLD_KEEP_ABOVE, 0, 127, 255, nullptr);
+         effect->effectWords[4] = IMG_THRESHOLD_TWO_LEVELS + 1;
+         return effect;
+       }},
+      {"scan moire whose mode went after its Prep",
+       [] {
+         IMGMAPPARAMS* effect = IMGScanMoirePrep(R_IMG_RGB, IMG_MOIRE_LIGHTEN, 0);
+         effect->effectWords[1] = IMG_MOIRE_LIGHTEN + 1;
+         return effect;
+       }},
+      {"zigzag of a style that it does not have",
+       [] { return IMGZigzagPrep(R_IMG_RGB, 5, 50, 0, -1, 0, 0, IMG_SAMPLE_BY_POINT); }},
       {"map object whose host put in a callback of its own and then a mode that it does not have",
        [] {
          IMGMAPPARAMS* effect = mapObjectWhoseModeBecomes(IMG_MAP_COLUMNS, 0, -1);
