@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <span>
 
 #include "arithmetic/median.h"
 #include "filters/blend.h"
@@ -26,22 +27,33 @@ uint8_t meanOf(uint16_t sum) {
 
 // Smooth and soften weigh the window as a column kernel times a row kernel, both (1, Middle, 1), so each column's sum
 // is made once and shared by the three windows that hold it; smooth then adds the centre once more. The row is taken in
-// chunks, whose column sums fit on the stack.
+// chunks, whose column sums fit on the stack. The rows may lie apart from the pixels beside their ends, whose columns
+// are summed on their own.
 template <int Middle, class Rule>
-void mapSeparableSums(const Line& line, Rule rule) {
-  constexpr std::ptrdiff_t kChunk = 512;
-  const std::ptrdiff_t planes = line.planes, size = std::ssize(line.out);
-  const uint8_t* const below = line.window.row(-1);
-  const uint8_t* const centre = line.window.row(0);
-  const uint8_t* const above = line.window.row(1);
-  uint8_t* const out = line.out.data();
+void mapSeparableSums(std::span<uint8_t> line, const RowInPlace& belowRow, const RowInPlace& centreRow,
+                      const RowInPlace& aboveRow, std::ptrdiff_t planes, Rule rule) {
+  constexpr std::ptrdiff_t kChunk = 512, kSide = sizeof(RowInPlace::before);
+  const std::ptrdiff_t size = std::ssize(line);
+  const uint8_t* const below = belowRow.samples;
+  const uint8_t* const centre = centreRow.samples;
+  const uint8_t* const above = aboveRow.samples;
+  uint8_t* const out = line.data();
   std::array<uint16_t, kChunk + 2 * 4> columns;
+  const auto columnsOf = [](uint16_t* sums, const uint8_t* b, const uint8_t* c, const uint8_t* a, std::ptrdiff_t n) {
+    for (std::ptrdiff_t i = 0; i < n; ++i) sums[i] = static_cast<uint16_t>(b[i] + Middle * c[i] + a[i]);
+  };
 
   for (std::ptrdiff_t start = 0; start < size; start += kChunk) {
-    const std::ptrdiff_t count = std::min(kChunk, size - start), first = start - planes;
-    for (std::ptrdiff_t i = 0; i < count + 2 * planes; ++i) {
-      columns[i] = static_cast<uint16_t>(below[first + i] + Middle * centre[first + i] + above[first + i]);
+    // columns[i] is that of sample first + i.
+    const std::ptrdiff_t count = std::min(kChunk, size - start), first = start - planes, end = start + count + planes;
+    const std::ptrdiff_t from = std::max<std::ptrdiff_t>(first, 0), to = std::min(end, size);
+    if (first < 0) {
+      columnsOf(columns.data(), belowRow.before + kSide - planes, centreRow.before + kSide - planes,
+                aboveRow.before + kSide - planes, planes);
     }
+    columnsOf(columns.data() + (from - first), below + from, centre + from, above + from, to - from);
+    if (end > size) columnsOf(columns.data() + (size - first), belowRow.after, centreRow.after, aboveRow.after, planes);
+
     for (std::ptrdiff_t i = 0; i < count; ++i) {
       const auto sum = static_cast<uint16_t>(columns[i] + Middle * columns[i + planes] + columns[i + 2 * planes]);
       out[start + i] = rule(sum, centre[start + i]);
@@ -49,15 +61,17 @@ void mapSeparableSums(const Line& line, Rule rule) {
   }
 }
 
-ZEB_HOT_LOOP void IMGCnvSmoothLine(const Line& line, const CNVPARAMS& params) {
-  mapSeparableSums<1>(line, [level = params.level](uint16_t sum, uint8_t centre) {
-    return static_cast<uint8_t>(centre + percentOf(meanOf<10>(sum + centre) - centre, level));
+ZEB_HOT_LOOP void IMGCnvSmoothRow(std::span<uint8_t> out, const RowInPlace& below, const RowInPlace& centre,
+                                  const RowInPlace& above, int planes, const CNVPARAMS& params) {
+  mapSeparableSums<1>(out, below, centre, above, planes, [level = params.level](uint16_t sum, uint8_t sample) {
+    return static_cast<uint8_t>(sample + percentOf(meanOf<10>(sum + sample) - sample, level));
   });
 }
 
-ZEB_HOT_LOOP void IMGCnvSoftenLine(const Line& line, const CNVPARAMS& params) {
-  mapSeparableSums<2>(line, [level = params.level](uint16_t sum, uint8_t centre) {
-    return static_cast<uint8_t>(centre + percentOf(meanOf<16>(sum) - centre, level));
+ZEB_HOT_LOOP void IMGCnvSoftenRow(std::span<uint8_t> out, const RowInPlace& below, const RowInPlace& centre,
+                                  const RowInPlace& above, int planes, const CNVPARAMS& params) {
+  mapSeparableSums<2>(out, below, centre, above, planes, [level = params.level](uint16_t sum, uint8_t sample) {
+    return static_cast<uint8_t>(sample + percentOf(meanOf<16>(sum) - sample, level));
   });
 }
 
@@ -118,7 +132,8 @@ void IMGCnvRemoveNoiseLine(const Line& line, const CNVPARAMS& params) {
   undoSmallChanges(line.out, line.window.row(0), params.level);
 }
 
-IMGMAPPARAMS* prepareLines(IMG_EFFECT kind, unsigned imageType, IMGCNVLINEPROC lineProc, int level) {
+template <class LineProc>
+IMGMAPPARAMS* prepareLines(IMG_EFFECT kind, unsigned imageType, LineProc lineProc, int level) {
   return prepare(kind, imageType, [&](PreparedEffect& effect) { IMGCnvCreateParams(effect, lineProc, level); });
 }
 
@@ -128,11 +143,11 @@ IMGMAPPARAMS* prepareLines(IMG_EFFECT kind, unsigned imageType, IMGCNVLINEPROC l
 using namespace zeb;
 
 IMGMAPPARAMS* IMGCnvSmoothPrep(unsigned imageType, int level) {
-  return prepareLines(IMG_EFFECT_SMOOTH, imageType, IMGCnvSmoothLine, std::clamp(level, 0, 100));
+  return prepareLines(IMG_EFFECT_SMOOTH, imageType, IMGCnvSmoothRow, std::clamp(level, 0, 100));
 }
 
 IMGMAPPARAMS* IMGCnvSoftenPrep(unsigned imageType, int level) {
-  return prepareLines(IMG_EFFECT_SOFTEN, imageType, IMGCnvSoftenLine, std::clamp(level, 1, 100));
+  return prepareLines(IMG_EFFECT_SOFTEN, imageType, IMGCnvSoftenRow, std::clamp(level, 1, 100));
 }
 
 IMGMAPPARAMS* IMGCnvDirectionalSmoothPrep(unsigned imageType, int level) {

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "arithmetic/window.h"
+#include "engine/padded_rows.h"
 #include "engine/prepared.h"
 
 namespace zeb {
@@ -50,9 +51,14 @@ struct Line {
 
 struct CNVPARAMS;
 using IMGCNVLINEPROC = void (*)(const Line& line, const CNVPARAMS& params);
+/// A line function that takes its three rows, below, centre and above, with the pixels beside their ends apart, so that
+/// they can be read where they lie in the source's tiles.
+using IMGCNVROWSPROC = void (*)(std::span<uint8_t> out, const RowInPlace& below, const RowInPlace& centre,
+                                const RowInPlace& above, int planes, const CNVPARAMS& params);
 
 struct CNVPARAMS final : EFFECTPARAMS {
   IMGCNVLINEPROC lineProc = nullptr;
+  IMGCNVROWSPROC rowsProc = nullptr;  ///< Set instead of `lineProc` by a rule that takes rows in place.
   uint32_t imageType = 0;
   uint32_t mode = 0;
   int32_t level = 0;                    ///< In the unit of the line function.
@@ -61,6 +67,8 @@ struct CNVPARAMS final : EFFECTPARAMS {
 
 /// Gives the record its parameter object, the row worker and the source-rectangle callback.
 CNVPARAMS& IMGCnvCreateParams(PreparedEffect& effect, IMGCNVLINEPROC lineProc, int level);
+/// The same for a row function that reads a tiled source where it lies, which saves copying it together.
+CNVPARAMS& IMGCnvCreateParams(PreparedEffect& effect, IMGCNVROWSPROC rowsProc, int level);
 
 /// The body of a line function: each output sample becomes `rule(window)` or `rule(window, planeValue)`.
 template <class Rule>

@@ -28,9 +28,11 @@ Picture byRule(const Picture& in, const Rule& rule) {
   });
 }
 
-testing::AssertionResult follows(IMGMAPPARAMS* effect, const Rule& rule) {
+testing::AssertionResult follows(IMGMAPPARAMS* effect, const Rule& rule, int layout = RIP_TILED) {
   const Picture in = risingNoise(effect->imageType);
-  return samePixels(applied(effect, in), byRule(in, rule));
+  const ImageHandle from = imageOf(in, layout), to = imageOf(in, layout);
+  EXPECT_EQ(runEffect(effect, from.get(), to.get()), IMG_OK);
+  return samePixels(pictureOf(to.get()), byRule(in, rule));
 }
 
 int dot(const Nine& a, const Nine& b) { return std::inner_product(a.begin(), a.end(), b.begin(), 0); }
@@ -50,14 +52,23 @@ int inked(bool isEdge, unsigned type, const Nine& w, int plane) {
   return type == R_IMG_LAB ? w[kRight] : 255 - paperOf(type, plane);
 }
 
+// Tiled, their rows are read where they lie; in one block, from a padded copy.
 TEST(ThreeByThree, SmoothAndSoftenMoveTowardTheirMeans) {
-  for (const int level : {-5, 37, 300}) {
-    EXPECT_TRUE(follows(IMGCnvSmoothPrep(R_IMG_RGB, level), [&](const Nine& w, int) {
-      return toward(w[kCentre], (sum(w) + w[kCentre]) / 10, std::clamp(level, 0, 100));
-    }));
-    EXPECT_TRUE(follows(IMGCnvSoftenPrep(R_IMG_CMYK, level), [&](const Nine& w, int) {
-      return toward(w[kCentre], dot(w, {1, 2, 1, 2, 4, 2, 1, 2, 1}) / 16, std::clamp(level, 1, 100));
-    }));
+  for (const int layout : {RIP_TILED, RIP_ONE_BLOCK}) {
+    for (const int level : {-5, 37, 300}) {
+      EXPECT_TRUE(follows(
+          IMGCnvSmoothPrep(R_IMG_RGB, level),
+          [&](const Nine& w, int) { return toward(w[kCentre], (sum(w) + w[kCentre]) / 10, std::clamp(level, 0, 100)); },
+          layout))
+          << layout;
+      EXPECT_TRUE(follows(
+          IMGCnvSoftenPrep(R_IMG_CMYK, level),
+          [&](const Nine& w, int) {
+            return toward(w[kCentre], dot(w, {1, 2, 1, 2, 4, 2, 1, 2, 1}) / 16, std::clamp(level, 1, 100));
+          },
+          layout))
+          << layout;
+    }
   }
 }
 
