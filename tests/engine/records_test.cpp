@@ -1,5 +1,7 @@
 // Records that are filled again after their Prep, by the library or by the host.
 
+#include <functional>
+
 #include "tests/support/each_entry.h"
 
 namespace test {
@@ -92,20 +94,28 @@ IMGMAPPARAMS* scanNoiseWhoseModeBecomes(int mode) {
   return effect;
 }
 
+// Lighting by one point light whose settings the caller takes away after the Prep. The record reads the light where
+// it lies, so that stays with the maker.
+struct LightingThatLosesItsSettings {
+  LIGHTINGFXSETTINGS settings;
+  LIGHTSOURCETYPE light{0, 0, {CLR_RGB, {255, 255, 255}}, IMG_LIGHT_POINT, 10, 0, 90, 100, 0, 50, 0, nullptr, 1};
+
+  explicit LightingThatLosesItsSettings(int32_t bumpSource) : settings{bumpSource, 0, 0, 100} {}
+  IMGMAPPARAMS* operator()() {
+    light.settings = &settings;
+    IMGMAPPARAMS* effect = IMGLightingEffectsPrep(R_IMG_RGB, 1, &light, nullptr);
+    light.settings = nullptr;
+    return effect;
+  }
+};
+
 // What a row worker would refuse is refused before the run is split, with the same answer on any processor count and
 // nothing written.
 TEST(RefusalOfAWorker, IsTheSameOnAnyProcessorCount) {
   const Picture in = noise(R_IMG_RGB, 700, 600);
-  LIGHTINGFXSETTINGS settings{IMG_BUMP_NONE, 0, 0, 100};
-  LIGHTSOURCETYPE light{0, 0, {CLR_RGB, {255, 255, 255}}, IMG_LIGHT_POINT, 10, 0, 90, 100, 0, 50, 0, &settings, 1};
+  LightingThatLosesItsSettings lighting(IMG_BUMP_NONE);
   const std::vector<std::pair<const char*, std::function<IMGMAPPARAMS*()>>> cases{
-      {"lighting whose settings went after its Prep",
-       [&] {
-         light.settings = &settings;
-         IMGMAPPARAMS* effect = IMGLightingEffectsPrep(R_IMG_RGB, 1, &light, nullptr);
-         light.settings = nullptr;
-         return effect;
-       }},
+      {"lighting whose settings went after its Prep", std::ref(lighting)},
       {"a gaussian made again with a radius of 500",
        [] {
          IMGMAPPARAMS* effect = IMGKrnGaussianBlurPrep(R_IMG_RGB, 300);
@@ -159,16 +169,9 @@ TEST(RefusalOfAWorker, IsTheSameOnAnyProcessorCount) {
 // the split, so the Prep's workers that are left refuse for themselves rather than read what is not there.
 TEST(RefusalOfAWorker, StaysWithTheWorkersThatAHostLeavesInTheRecord) {
   const Picture in = noise(R_IMG_RGB, 700, 600);
-  LIGHTINGFXSETTINGS settings{IMG_BUMP_FIRST_BYTE, 0, 0, 100};
-  LIGHTSOURCETYPE light{0, 0, {CLR_RGB, {255, 255, 255}}, IMG_LIGHT_POINT, 10, 0, 90, 100, 0, 50, 0, &settings, 1};
+  LightingThatLosesItsSettings lighting(IMG_BUMP_FIRST_BYTE);
   const std::vector<std::pair<const char*, std::function<IMGMAPPARAMS*()>>> cases{
-      {"lighting whose settings went after its Prep",
-       [&] {
-         light.settings = &settings;
-         IMGMAPPARAMS* effect = IMGLightingEffectsPrep(R_IMG_RGB, 1, &light, nullptr);
-         light.settings = nullptr;
-         return effect;
-       }},
+      {"lighting whose settings went after its Prep", std::ref(lighting)},
       {"scan noise whose mode went after its Prep", [] { return scanNoiseWhoseModeBecomes(-1); }},
   };
   for (const auto& [name, prepare] : cases) {
