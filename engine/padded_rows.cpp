@@ -33,6 +33,10 @@ PaddedRows::PaddedRows(const ConstBlock& source, const tagRECT& area, int margin
   }
 }
 
+bool TileRows::holdsColumnsOf(_RIMAGE* image, const tagRECT& area) {
+  return IMGGetTileAtPixel(image, area.left, area.bottom)->right >= area.right;
+}
+
 TileRows::TileRows(_RIMAGE* image, const tagRECT& block, const tagRECT& area)
     : block_(block),
       left_(area.left),

@@ -43,6 +43,9 @@ class TileRows {
   /// `block` lies inside the tiled `image` and holds the columns of `area`, which lie in one column of tiles.
   TileRows(_RIMAGE* image, const tagRECT& block, const tagRECT& area);
 
+  /// Whether the columns of `area` lie in one column of the tiled `image`'s tiles, as the rows are read.
+  static bool holdsColumnsOf(_RIMAGE* image, const tagRECT& area);
+
   /// Row y of the area. A row beyond the block is the block's nearest.
   const RowInPlace& operator[](int y) {
     y = std::clamp(y, block_.bottom, block_.top);

@@ -112,9 +112,8 @@ class WindowColumns {
 // group's columns lie in one column of tiles and have their edges repeated.
 bool readsInPlace(const TileGroup& group, const EFFECT_DATA& band, const tagRECT& valid) {
   const tagRECT& area = group.dst.rect;
-  const RIPTILE* tile = IMGGetTileAtPixel(band.srcImage, area.left, area.bottom);
-  const bool holdsArea = valid.left <= area.left && area.right <= valid.right && tile->right >= area.right;
-  return holdsArea && WindowColumns::isPlain(area, valid, 1);
+  const bool holdsArea = valid.left <= area.left && area.right <= valid.right;
+  return holdsArea && TileRows::holdsColumnsOf(band.srcImage, area) && WindowColumns::isPlain(area, valid, 1);
 }
 
 int pickMedians(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {

@@ -23,17 +23,11 @@ RowInPlace besideCopied(const uint8_t* row, std::ptrdiff_t samples, int planes) 
   return padded;
 }
 
-// The tiles hold a group's rows in place where its columns lie in one column of tiles.
-bool readsInPlace(const TileGroup& group, const EFFECT_DATA& band) {
-  const tagRECT& area = group.dst.rect;
-  return IMGGetTileAtPixel(band.srcImage, area.left, area.bottom)->right >= area.right;
-}
-
 int filterLines(const TileGroup& group, const EFFECT_DATA& band, IMGPROGRESS* progress, IMGMAPPARAMS& effect) {
   const auto& params = paramsOf<CNVPARAMS>(effect);
   const int planes = effect.planes;
   if (!group.src.data) {
-    if (readsInPlace(group, band)) {
+    if (TileRows::holdsColumnsOf(band.srcImage, group.dst.rect)) {
       TileRows rows(band.srcImage, group.src.rect, group.dst.rect);
       return forEachRow(group, progress, [&](int y, std::span<uint8_t> out) {
         params.rowsProc(out, rows[y - 1], rows[y], rows[y + 1], planes, params);
